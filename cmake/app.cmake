@@ -1,0 +1,13 @@
+file(GLOB _app_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
+list(FILTER _app_srcs EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(renovo_app STATIC ${_app_srcs})
+target_include_directories(renovo_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(renovo_app PRIVATE ${RENOVO_WARNINGS})
+target_link_libraries(renovo_app PUBLIC renovo_engine renovo_device ${RENOVO_GAME_LIBS}
+  PRIVATE nlohmann_json::nlohmann_json tomlplusplus::tomlplusplus)
+
+add_executable(renovo app/main.cpp)
+target_compile_options(renovo PRIVATE ${RENOVO_WARNINGS})
+target_link_libraries(renovo PRIVATE renovo_app)
+# The game finds its content beside the executable's source tree unless told otherwise.
+target_compile_definitions(renovo_app PRIVATE RENOVO_CONTENT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content")

@@ -1,0 +1,2 @@
+renovo_layer(device)
+target_link_libraries(renovo_device PUBLIC renovo_platform PRIVATE SQLite::SQLite3 tomlplusplus::tomlplusplus)

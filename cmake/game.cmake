@@ -1,0 +1,9 @@
+# The game's own layers only see platform/ headers.
+foreach(layer gameplay frontend ads services)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  if(_srcs)
+    renovo_layer(${layer})
+    target_link_libraries(renovo_${layer} PUBLIC renovo_platform)
+    list(APPEND RENOVO_GAME_LIBS renovo_${layer})
+  endif()
+endforeach()

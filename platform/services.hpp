@@ -1,0 +1,32 @@
+#pragma once
+// Where game code finds the device services. app/ (or a test) installs them at start-up.
+#include "platform/config.hpp"
+#include "platform/files.hpp"
+#include "platform/links.hpp"
+#include "platform/local_time.hpp"
+#include "platform/random.hpp"
+#include "platform/settings.hpp"
+
+namespace renovo {
+
+struct Services {
+  SettingsStore* settings = nullptr;
+  Files* files = nullptr;
+  RandomSource* random = nullptr;
+  LocalClock* clock = nullptr;
+  LinkOpener* links = nullptr;
+  DeploymentConfig config;
+
+  // Each accessor throws std::logic_error when its service was never installed.
+  static SettingsStore& settingsStore();
+  static Files& fileSystem();
+  static RandomSource& randomSource();
+  static LocalClock& localClock();
+  static LinkOpener& linkOpener();
+  static const DeploymentConfig& deployment();
+
+  static Services& current();
+  static void install(const Services& services);
+};
+
+}  // namespace renovo
