@@ -17,7 +17,8 @@ class Object {
   explicit Object(std::shared_ptr<Liveness> shared) : life_(std::move(shared)) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() = default;
+  // Every Ref to a freed object reads as empty, whoever freed it.
+  virtual ~Object() { life_->alive = false; }
 
   bool alive() const { return life_->alive; }
   const std::shared_ptr<Liveness>& liveness() const { return life_; }

@@ -1,0 +1,108 @@
+#include "engine/instantiate.hpp"
+
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/access.hpp"
+#include "engine/world.hpp"
+#include "platform/reflection.hpp"
+#include "platform/resources.hpp"
+
+namespace renovo::engine {
+
+using detail::ComponentAccess;
+using detail::GameObjectAccess;
+
+namespace {
+
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+GameObject& copyTree(const GameObject& src, Scene& scene, Transform* parent, RemapTable& remap,
+                     std::vector<std::pair<const Component*, Component*>>& pairs) {
+  auto owned = std::make_unique<GameObject>(src.name());
+  GameObject& dst = *owned;
+  GameObjectAccess::setScene(dst, &scene);
+  SceneAccess::objects(scene).push_back(std::move(owned));
+  if (parent) GameObjectAccess::setParentQuietly(dst, parent);
+  else SceneAccess::roots(scene).push_back(&dst);
+  dst.setTag(src.tag());
+  dst.setLayer(src.layer());
+  GameObjectAccess::setActiveFlag(dst, src.activeSelf());
+  const Transform& st = src.transform();
+  GameObjectAccess::copyLocalPose(dst, st);
+  remap[&src] = &dst;
+  remap[&src.transform()] = &dst.transform();
+
+  for (const auto& c : src.components()) {
+    if (!c->alive() || !c->classInfo().create) continue;
+    Component* copy = dst.adoptComponent(c->classInfo().create());
+    ComponentAccess::setEnabledFlag(*copy, c->enabled());
+    remap[c.get()] = copy;
+    pairs.emplace_back(c.get(), copy);
+  }
+  for (Transform* child : st.children()) copyTree(child->gameObject(), scene, &dst.transform(), remap, pairs);
+  return dst;
+}
+
+void remapValue(Value& v, const RemapTable& remap) {
+  if (auto* r = std::get_if<Ref<Object>>(&v.data)) {
+    if (Object* o = r->get())
+      if (auto it = remap.find(o); it != remap.end()) *r = Ref<Object>(it->second);
+  } else if (auto* a = std::get_if<Value::Array>(&v.data)) {
+    for (auto& e : *a) remapValue(e, remap);
+  }
+}
+
+}  // namespace
+
+GameObject& cloneQuietly(const GameObject& original, Scene& scene, Transform* parent) {
+  RemapTable remap;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  GameObject& root = copyTree(original, scene, parent, remap, pairs);
+  for (auto& [src, dst] : pairs)
+    for (const FieldInfo& f : src->classInfo().fields) {
+      Value v = f.get(*src);
+      remapValue(v, remap);
+      f.set(*dst, v);
+    }
+  return root;
+}
+
+}  // namespace renovo::engine
+
+namespace renovo {
+
+namespace {
+engine::World& world() {
+  auto* w = engine::World::current();
+  if (!w) throw std::logic_error("no engine world is running");
+  return *w;
+}
+
+GameObject* place(const GameObject& original, Transform* parent) {
+  auto& w = world();
+  Scene* scene = parent ? parent->gameObject().scene() : w.activeScene();
+  if (!scene) scene = &w.newEmptyScene();
+  GameObject& copy = engine::cloneQuietly(original, *scene, parent);
+  copy.setName(original.name() + "(Clone)");
+  if (scene->isLive()) w.wakeTree(copy);
+  return &copy;
+}
+}  // namespace
+
+GameObject* instantiate(const GameObject& original, Transform* parent) { return place(original, parent); }
+
+GameObject* instantiate(const Template& original, Transform* parent) { return place(original.root(), parent); }
+
+GameObject* instantiate(const Template& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  auto& w = world();
+  Scene* scene = parent ? parent->gameObject().scene() : w.activeScene();
+  if (!scene) scene = &w.newEmptyScene();
+  GameObject& copy = engine::cloneQuietly(original.root(), *scene, parent);
+  copy.setName(original.root().name() + "(Clone)");
+  copy.transform().setPositionAndRotation(position, rotation);
+  if (scene->isLive()) w.wakeTree(copy);
+  return &copy;
+}
+
+}  // namespace renovo

@@ -1,0 +1,53 @@
+#include "engine/resource_cache.hpp"
+
+#include "platform/log.hpp"
+
+namespace renovo::engine {
+
+ResourceCache::ResourceCache(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+
+void ResourceCache::setLoader(const std::string& kind, Loader loader) {
+  std::lock_guard lock(mutex_);
+  loaders_[kind] = std::move(loader);
+}
+
+std::shared_ptr<Resource> ResourceCache::load(const std::string& kind, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  const std::string key = kind + "/" + name;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  auto loader = loaders_.find(kind);
+  if (loader == loaders_.end()) {
+    log("No loader for resources of kind " + kind + " (asked for " + name + ")");
+    return nullptr;
+  }
+  // Names come from content and scripts: keep them inside the content folder.
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+    log("Resource name refused: " + key);
+    return nullptr;
+  }
+  try {
+    auto res = loader->second(contentDir_, name);
+    if (!res) {
+      log("Resource not found: " + key);
+      return nullptr;
+    }
+    res->setName(name);
+    cache_[key] = res;
+    return res;
+  } catch (const std::exception& e) {
+    log("Resource " + key + " could not be loaded: " + e.what());
+    return nullptr;
+  }
+}
+
+void ResourceCache::add(const std::string& kind, std::shared_ptr<Resource> resource) {
+  std::lock_guard lock(mutex_);
+  cache_[kind + "/" + resource->name()] = std::move(resource);
+}
+
+void ResourceCache::clear() {
+  std::lock_guard lock(mutex_);
+  cache_.clear();
+}
+
+}  // namespace renovo::engine

@@ -1,0 +1,141 @@
+#pragma once
+// The running engine: scenes, the frame, time, scheduling and resources. One World is
+// current at a time; the platform's static calls reach it.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/build_list.hpp"
+#include "engine/resource_cache.hpp"
+#include "engine/scheduler.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
+
+namespace renovo::engine {
+
+// Systems join the frame at these points.
+enum class Stage { Input, Physics, Render };
+
+struct FrameClock {
+  bool simulated = true;
+  double step = 1.0 / 60.0;       // simulated frame step, in seconds
+  double maxDelta = 1.0 / 3.0;    // a real frame longer than this counts as this long
+  float timeScale = 1;
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  double gameTime = 0;
+  double realTime = 0;
+  std::int64_t frame = 0;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastFrame = started;
+};
+
+class World {
+ public:
+  // `contentDir` holds the build list and the resources. A simulated clock advances by
+  // the frame step each frame without waiting; a real one measures.
+  explicit World(std::string contentDir, bool simulatedClock = true);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* current();
+
+  // ---- frames ----
+  void frame();
+  void runFrames(int count);
+  bool inFrame() const { return inFrame_; }
+  FrameClock& clock() { return clock_; }
+  const FrameClock& clock() const { return clock_; }
+  void addStageHook(Stage stage, std::function<void()> hook);
+
+  // ---- scenes ----
+  const BuildList& buildList() const { return buildList_; }
+  // Replaces the active scene now. False (and a log line) when it cannot be loaded.
+  bool loadSceneNow(int buildIndex);
+  // Replaces it at the end of the frame, or now when no frame runs.
+  void requestSceneLoad(int buildIndex);
+  std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+  // An empty live scene as the active one (tests build scenes in code on it).
+  Scene& newEmptyScene(const std::string& name = "Untitled");
+  Scene* activeScene() const { return active_.get(); }
+  Scene& persistentScene() { return *persistent_; }
+  // Active scene first, then the one that survives scene changes.
+  std::vector<Scene*> liveScenes() const;
+  void addStartupHook(std::function<void()> hook);
+
+  // ---- objects ----
+  GameObject* createObject(std::string name, Scene& scene, Transform* parent = nullptr);
+  void destroyNow(Object* target);
+  void destroyLater(Object* target, double delaySeconds);
+  void destroyAtEndOfFrame(Object* target);
+  void keepAcrossScenes(GameObject& root);
+  // Wakes a tree that was built quietly into a live scene (scene files, instantiation).
+  void wakeTree(GameObject& root);
+  // Moves a subtree (already detached from its parent) into another scene's ownership.
+  void moveTree(GameObject& root, Scene& to);
+  GameObject* find(std::string_view path) const;
+
+  // ---- lifecycle, called by the scene model ----
+  void onActivated(GameObject& object);
+  void onDeactivated(GameObject& object);
+  void onComponentAdded(Component& component);
+  void onComponentEnabled(Component& component);
+  void onComponentDisabled(Component& component);
+
+  Scheduler& scheduler() { return scheduler_; }
+  ResourceCache& resources() { return resources_; }
+  const std::string& contentDir() const { return contentDir_; }
+
+ private:
+  struct PendingAsync {
+    std::shared_ptr<SceneLoad> load;
+    std::unique_ptr<Scene> scene;
+    std::string error;
+    std::thread worker;
+    std::atomic<bool> finished{false};
+  };
+  struct PendingDestroy {
+    Ref<Object> target;
+    double due;
+  };
+
+  void advanceClock();
+  void runStage(Stage stage);
+  void runStarts();
+  void runUpdates();
+  void applyPendingScene();
+  void activateLoadedScenes();
+  void replaceActiveScene(std::unique_ptr<Scene> next);
+  void runPendingDestruction();
+  void releaseDestroyed(Scene& scene);
+  void unloadScene(Scene& scene);
+  void queueStart(Component& component);
+  void runStartupHooksOnce();
+
+  std::string contentDir_;
+  BuildList buildList_;
+  FrameClock clock_;
+  Scheduler scheduler_;
+  ResourceCache resources_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::vector<std::unique_ptr<Scene>> dying_;
+  std::vector<std::unique_ptr<PendingAsync>> async_;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<Ref<Object>> endOfFrameDestroy_;
+  std::vector<std::function<void()>> hooks_[3];
+  std::vector<std::function<void()>> startupHooks_;
+  bool startupHooksRan_ = false;
+  int requestedScene_ = -1;
+  bool inFrame_ = false;
+  bool needsRelease_ = false;
+  World* previous_ = nullptr;
+};
+
+}  // namespace renovo::engine
