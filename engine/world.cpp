@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/access.hpp"
+#include "engine/builtin_classes.hpp"
 #include "engine/scene_file.hpp"
 #include "platform/log.hpp"
 
@@ -29,6 +30,7 @@ World::World(std::string contentDir, bool simulatedClock)
   clock_.simulated = simulatedClock;
   persistent_ = std::make_unique<Scene>("KeptAcrossScenes", -1);
   SceneAccess::setLive(*persistent_, true);
+  registerBuiltinClasses();
   registerSceneFileLoaders(resources_);
   try {
     buildList_ = BuildList::read(contentDir_);
@@ -46,6 +48,11 @@ World::~World() {
   if (active_) unloadScene(*active_);
   unloadScene(*persistent_);
   scheduler_.compact();
+  // Scenes go before systems: components leave their systems as they are destroyed.
+  active_.reset();
+  dying_.clear();
+  persistent_.reset();
+  while (!systems_.empty()) systems_.pop_back();
   g_current = previous_;
 }
 

@@ -20,6 +20,14 @@ namespace renovo::engine {
 // Systems join the frame at these points.
 enum class Stage { Input, Physics, Render };
 
+class World;
+
+// A subsystem that lives as long as its world (physics, rendering, audio, input).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+};
+
 struct FrameClock {
   bool simulated = true;
   double step = 1.0 / 60.0;       // simulated frame step, in seconds
@@ -87,6 +95,20 @@ class World {
   void onComponentEnabled(Component& component);
   void onComponentDisabled(Component& component);
 
+  // The world's one system of type T, made on first use with `T(World&)`.
+  template <class T>
+  T& system() {
+    if (T* found = findSystem<T>()) return *found;
+    systems_.push_back(std::make_unique<T>(*this));
+    return static_cast<T&>(*systems_.back());
+  }
+  template <class T>
+  T* findSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
   Scheduler& scheduler() { return scheduler_; }
   ResourceCache& resources() { return resources_; }
   const std::string& contentDir() const { return contentDir_; }
@@ -130,6 +152,7 @@ class World {
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Ref<Object>> endOfFrameDestroy_;
   std::vector<std::function<void()>> hooks_[3];
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<std::function<void()>> startupHooks_;
   bool startupHooksRan_ = false;
   int requestedScene_ = -1;

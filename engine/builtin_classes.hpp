@@ -1,0 +1,16 @@
+#pragma once
+// The engine's own component classes (colliders, renderers, UI, ...) register here, so
+// scene files can name them before any instance exists.
+namespace renovo::engine {
+
+void registerBuiltinClasses();
+
+// One per subsystem, each in its own folder.
+void registerPhysicsClasses();
+void registerRenderingClasses();
+void registerUiClasses();
+void registerAnimationClasses();
+void registerAudioClasses();
+void registerInputClasses();
+
+}  // namespace renovo::engine
