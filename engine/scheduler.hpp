@@ -32,6 +32,7 @@ class Scheduler {
   // Frees what was cancelled or has finished; never while a routine runs.
   void compact();
   std::size_t routineCount() const { return routines_.size(); }
+  std::size_t invokeCount() const { return invokes_.size(); }
 
  private:
   struct InvokeEntry {
