@@ -415,12 +415,14 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
   PendingAsync* p = pending.get();
   p->worker = std::thread([this, p, file] {
     try {
-      readSceneFile(file, *p->scene, resources_, [p](float done) { SceneAccess::setProgress(*p->load, 0.9f * done); });
+      // 0.9 itself means "only activation is left", so building stays below it.
+      readSceneFile(file, *p->scene, resources_,
+                    [p](float done) { SceneAccess::setProgress(*p->load, std::min(0.89f, 0.9f * done)); });
     } catch (const std::exception& e) {
       p->error = e.what();
     }
-    SceneAccess::setProgress(*p->load, 0.9f);
     p->finished.store(true);
+    SceneAccess::setProgress(*p->load, 0.9f);
   });
   async_.push_back(std::move(pending));
   return load;
