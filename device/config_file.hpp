@@ -1,0 +1,23 @@
+#pragma once
+// The deployment's configuration file, in TOML (see docs/configuration.md):
+//   [ads]          sdk_key, interstitial_unit, rewarded_unit, banner_unit
+//   [inhouse_ads]  base_address
+//   [store]        developer_page
+#include <optional>
+#include <string>
+
+#include "platform/config.hpp"
+
+namespace renovo::device {
+
+// Null, with `error` saying why (file and line where known), when the file cannot
+// be read, is not valid TOML or holds a value of the wrong type. Unknown keys are
+// logged, one line each, and skipped. Neither the log nor `error` ever holds the
+// SDK key. Absent keys stay empty.
+std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, std::string& error);
+
+// The configuration for logs and diagnostics, with the SDK key shown only as
+// "<set>" or "<unset>".
+std::string redacted(const DeploymentConfig& config);
+
+}  // namespace renovo::device

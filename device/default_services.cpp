@@ -1,0 +1,61 @@
+#include "device/default_services.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace renovo::device {
+
+DeviceServices::DeviceServices(const std::string& dataDirectory, DeploymentConfig deployment,
+                               std::string linkProgram)
+    : files(dataDirectory),
+      settings(files.dataPath() + "/settings.sqlite"),
+      links(std::move(linkProgram)),
+      config(std::move(deployment)) {}
+
+DeviceServices::~DeviceServices() {
+  Services& current = Services::current();
+  if (current.settings == &settings) current.settings = nullptr;
+  if (current.files == &files) current.files = nullptr;
+  if (current.random == &random) current.random = nullptr;
+  if (current.clock == &clock) current.clock = nullptr;
+  if (current.links == &links) current.links = nullptr;
+}
+
+Services DeviceServices::services() {
+  Services services;
+  services.settings = &settings;
+  services.files = &files;
+  services.random = &random;
+  services.clock = &clock;
+  services.links = &links;
+  services.config = config;
+  return services;
+}
+
+void DeviceServices::install() { Services::install(services()); }
+
+std::string defaultDataDir() {
+  // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
+  if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/') {
+    return std::string(dataHome) + "/renovo";
+  }
+  std::string home;
+  if (const char* fromEnvironment = std::getenv("HOME"); fromEnvironment && fromEnvironment[0] != '\0') {
+    home = fromEnvironment;
+  } else {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+      home = found->pw_dir;
+    }
+  }
+  if (home.empty()) return ".local/share/renovo";
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return (home == "/" ? "" : home) + "/.local/share/renovo";
+}
+
+}  // namespace renovo::device

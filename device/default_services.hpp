@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include "device/local_files.hpp"
+#include "device/sqlite_settings_store.hpp"
+#include "device/std_random.hpp"
+#include "device/system_clock.hpp"
+#include "device/xdg_link_opener.hpp"
+#include "platform/services.hpp"
+
+namespace renovo::device {
+
+// The desktop's device services for one data directory: settings in
+// DIR/settings.sqlite, files rooted at DIR.
+struct DeviceServices {
+  explicit DeviceServices(const std::string& dataDirectory, DeploymentConfig deployment = {},
+                          std::string linkProgram = "xdg-open");
+  // Uninstalls them when they are still the installed ones, so nothing keeps a
+  // pointer to a destroyed service.
+  ~DeviceServices();
+  DeviceServices(const DeviceServices&) = delete;
+  DeviceServices& operator=(const DeviceServices&) = delete;
+
+  Services services();
+  void install();
+
+  LocalFiles files;  // First: it creates the directory the settings database lives in.
+  SqliteSettingsStore settings;
+  StdRandom random;
+  SystemLocalClock clock;
+  XdgLinkOpener links;
+  DeploymentConfig config;
+};
+
+// $XDG_DATA_HOME/renovo, else ~/.local/share/renovo.
+std::string defaultDataDir();
+
+}  // namespace renovo::device

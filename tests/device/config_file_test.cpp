@@ -1,0 +1,159 @@
+#include "device/config_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "device_test_support.hpp"
+
+namespace renovo::device {
+namespace {
+
+using testing::QuietLog;
+using testing::TempDir;
+
+constexpr const char* kSecret = "SK-live-7f3a9c2e41b8d605";
+
+std::optional<DeploymentConfig> loadText(const TempDir& dir, const std::string& text, std::string& error) {
+  const std::string path = dir.file("renovo.toml");
+  testing::writeFile(path, text);
+  return loadDeploymentConfig(path, error);
+}
+
+TEST(ConfigFile, ReadsEveryKey) {
+  QuietLog quiet;
+  TempDir dir;
+  std::string error = "stale";
+  const auto config = loadText(dir,
+                               "# A comment\n"
+                               "[ads]\n"
+                               "sdk_key = \"key-1\"\n"
+                               "interstitial_unit = \"inter-2\"\n"
+                               "rewarded_unit = \"reward-3\"\n"
+                               "banner_unit = \"banner-4\"\n"
+                               "\n"
+                               "[inhouse_ads]\n"
+                               "base_address = \"https://ads.example.com/v1\"\n"
+                               "\n"
+                               "[store]\n"
+                               "developer_page = \"market://dev?id=42\"\n",
+                               error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(config->adSdkKey, "key-1");
+  EXPECT_EQ(config->interstitialAdUnitId, "inter-2");
+  EXPECT_EQ(config->rewardedAdUnitId, "reward-3");
+  EXPECT_EQ(config->bannerAdUnitId, "banner-4");
+  EXPECT_EQ(config->inHouseAdBaseAddress, "https://ads.example.com/v1");
+  EXPECT_EQ(config->developerPageAddress, "market://dev?id=42");
+  EXPECT_TRUE(Log::captured().empty());
+}
+
+TEST(ConfigFile, TheExampleFileNamesEveryKeyAndLoads) {
+  QuietLog quiet;
+  std::string error;
+  const auto config = loadDeploymentConfig(std::string(RENOVO_SOURCE_DIR) + "/content/renovo.example.toml", error);
+  ASSERT_TRUE(config.has_value()) << error;
+  for (const std::string* value : {&config->adSdkKey, &config->interstitialAdUnitId, &config->rewardedAdUnitId,
+                                   &config->bannerAdUnitId, &config->inHouseAdBaseAddress,
+                                   &config->developerPageAddress}) {
+    EXPECT_FALSE(value->empty());
+  }
+  EXPECT_TRUE(Log::captured().empty());
+}
+
+TEST(ConfigFile, UnknownKeysAreLoggedOneLineEachAndSkipped) {
+  QuietLog quiet;
+  TempDir dir;
+  std::string error;
+  const auto config = loadText(dir,
+                               "colour = \"blue\"\n"
+                               "[ads]\n"
+                               "banner_unit = \"b\"\n"
+                               "banner_size = 3\n"
+                               "[weather]\n"
+                               "rain = true\n"
+                               "snow = false\n",
+                               error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->bannerAdUnitId, "b");
+  const auto lines = Log::captured();
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string prefix = "Unknown key in configuration file " + dir.file("renovo.toml");
+  EXPECT_EQ(lines, (std::vector<std::string>{prefix + ":1: colour", prefix + ":4: ads.banner_size",
+                                             prefix + ":5: weather"}));
+}
+
+TEST(ConfigFile, BrokenFilesAreRejectedNamingTheFileAndLine) {
+  QuietLog quiet;
+  TempDir dir;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[ads]\nbanner_unit = \"b\"\n[store\n", ":3"},
+      {"[ads]\nbanner_unit = \"unterminated\n", ":2"},
+      {"[ads]\nbanner_unit = 5\n", ":2: ads.banner_unit must be a string"},
+      {"[store]\n\ndeveloper_page = [\"a\", \"b\"]\n", ":3: store.developer_page must be a string"},
+      {"ads = \"everything\"\n", ":1: ads must be a table"},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    std::string error;
+    EXPECT_FALSE(loadText(dir, text, error).has_value());
+    EXPECT_NE(error.find(dir.file("renovo.toml") + expected), std::string::npos) << error;
+  }
+
+  std::string error;
+  EXPECT_FALSE(loadDeploymentConfig(dir.file("missing.toml"), error).has_value());
+  EXPECT_NE(error.find(dir.file("missing.toml")), std::string::npos) << error;
+}
+
+// However the key is written, correctly or not, no piece of it reaches the log or
+// an error message.
+TEST(ConfigFile, TheSdkKeyNeverAppearsInTheLogOrAnError) {
+  QuietLog quiet;
+  TempDir dir;
+  const std::string key = kSecret;
+  // A key of digits only: toml++ quotes a number too large for 64 bits whole.
+  const std::string digits = "918273645546372819283746";
+  const std::vector<std::string> files = {
+      "[ads]\nsdk_key = " + digits + "\n",
+      "[ads]\nsdk_key = 0x" + digits + "\n",
+      "[ads]\nsdk_key = \"" + key + "\"\nsdk_kee = \"typo\"\n[extra]\nx = 1\n",
+      "[ads]\nsdk_key = " + key + "\n",
+      "[ads]\nsdk_key = \"" + key + "\n",
+      "[ads]\nsdk_key = '" + key + "\n",
+      "[ads]\nsdk_key = \"\"\"" + key + "\nmore\n",
+      "[ads]\nsdk_key = 1" + key + "\n",
+      "[ads]\nsdk_key = [\"" + key + "\"]\n",
+      "[ads]\nsdk_key = { value = \"" + key + "\" }\n",
+      "[ads]\nsdk_key = \"" + key + "\"\nsdk_key = \"" + key + "\"\n",
+      "[ads]\nsdk_key = \"" + key + "\" banner_unit = \"b\"\n",
+      "[ads]\nsdk_key = \"" + key + "\"\nbanner_unit = 5\n",
+      "ads = { sdk_key = \"" + key + "\", banner_unit = 5 }\n",
+      "ads.sdk_key = \"" + key + "\"\nads = 3\n",
+  };
+  for (const std::string& text : files) {
+    SCOPED_TRACE(text);
+    Log::clearCapture();
+    std::string error;
+    const auto config = loadText(dir, text, error);
+    std::string shown = error + "\n" + (config ? redacted(*config) : "");
+    for (const auto& line : Log::captured()) shown += "\n" + line;
+    for (const std::string& secret : {key, digits}) {
+      for (size_t at = 0; at + 6 <= secret.size(); ++at) {
+        ASSERT_EQ(shown.find(secret.substr(at, 6)), std::string::npos) << shown;
+      }
+    }
+  }
+}
+
+TEST(ConfigFile, RedactedShowsWhetherTheKeyIsSetButNeverTheKey) {
+  DeploymentConfig config;
+  config.bannerAdUnitId = "banner-4";
+  EXPECT_NE(redacted(config).find("ads.sdk_key=<unset>"), std::string::npos);
+  config.adSdkKey = kSecret;
+  const std::string shown = redacted(config);
+  EXPECT_NE(shown.find("ads.sdk_key=<set>"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("banner-4"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(kSecret), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace renovo::device

@@ -1,0 +1,200 @@
+#include "device/sqlite_settings_store.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <variant>
+
+#include "device_test_support.hpp"
+
+namespace renovo::device {
+namespace {
+
+using testing::QuietLog;
+using testing::TempDir;
+using Value = std::variant<int, std::string>;
+
+std::vector<std::string> keysOf(const std::vector<SettingEntry>& entries) {
+  std::vector<std::string> keys;
+  for (const SettingEntry& item : entries) keys.push_back(item.key);
+  return keys;
+}
+
+TEST(SqliteSettingsStore, ValuesSurviveReopeningAndAbsentKeysGiveTheFallback) {
+  QuietLog quiet;
+  TempDir dir;
+  const std::vector<std::pair<std::string, Value>> cases = {
+      {"balance", 1250},
+      {"lowest", INT_MIN},
+      {"highest", INT_MAX},
+      {"zero", 0},
+      {"profile.name", std::string("Ada")},
+      {"empty", std::string()},
+      {"unicode", std::string("h\xc3\xa9llo \xe2\x9c\x93")},
+      {"embedded nul", std::string("a\0b", 3)},
+      {"large", std::string(200000, 'x')},
+  };
+  {
+    SqliteSettingsStore store(dir.file("settings.sqlite"));
+    ASSERT_TRUE(store.persistent());
+    for (const auto& [key, value] : cases) {
+      if (const int* number = std::get_if<int>(&value)) {
+        store.setInt(key, *number);
+      } else {
+        store.setString(key, std::get<std::string>(value));
+      }
+    }
+  }
+  SqliteSettingsStore store(dir.file("settings.sqlite"));
+  for (const auto& [key, value] : cases) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(store.hasKey(key));
+    if (const int* number = std::get_if<int>(&value)) {
+      EXPECT_EQ(store.getInt(key, -7), *number);
+      EXPECT_EQ(store.entry(key)->type, SettingEntry::Type::Int);
+    } else {
+      EXPECT_EQ(store.getString(key, "fallback"), std::get<std::string>(value));
+      EXPECT_EQ(store.entry(key)->type, SettingEntry::Type::String);
+    }
+  }
+  EXPECT_FALSE(store.hasKey("missing"));
+  EXPECT_FALSE(store.entry("missing").has_value());
+  EXPECT_EQ(store.getInt("missing", 42), 42);
+  EXPECT_EQ(store.getInt("missing"), 0);
+  EXPECT_EQ(store.getString("missing", "none"), "none");
+  EXPECT_TRUE(Log::captured().empty());
+}
+
+TEST(SqliteSettingsStore, WritingTheOtherTypeReplacesTheValue) {
+  QuietLog quiet;
+  TempDir dir;
+  SqliteSettingsStore store(dir.file("settings.sqlite"));
+
+  store.setString("flag", "yes");
+  store.setInt("flag", 5);
+  EXPECT_EQ(store.getInt("flag", -1), 5);
+  EXPECT_EQ(store.getString("flag", "fallback"), "fallback");
+  EXPECT_EQ(store.entry("flag")->type, SettingEntry::Type::Int);
+
+  store.setString("flag", "12");
+  EXPECT_EQ(store.getString("flag"), "12");
+  EXPECT_EQ(store.getInt("flag", -1), -1);
+  EXPECT_EQ(store.entry("flag")->type, SettingEntry::Type::String);
+  EXPECT_EQ(store.entries().size(), 1u);
+}
+
+TEST(SqliteSettingsStore, KeysWithQuotesAndSemicolonsArePlainKeys) {
+  QuietLog quiet;
+  TempDir dir;
+  SqliteSettingsStore store(dir.file("settings.sqlite"));
+  const std::vector<std::string> keys = {
+      "plain", "it's", "say \"hi\"", "a'; DROP TABLE settings; --", "x' OR '1'='1", "%", "_", "?1", "k;",
+  };
+  for (size_t i = 0; i < keys.size(); ++i) store.setInt(keys[i], static_cast<int>(i) + 100);
+
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.getInt(keys[i], -1), static_cast<int>(i) + 100) << keys[i];
+  EXPECT_FALSE(store.hasKey("anything"));
+  store.deleteKey("x' OR '1'='1");
+  EXPECT_FALSE(store.hasKey("x' OR '1'='1"));
+  EXPECT_EQ(store.entries().size(), keys.size() - 1);
+}
+
+TEST(SqliteSettingsStore, EntriesAreOrderedByKeyAndDeletedKeysAreGone) {
+  QuietLog quiet;
+  TempDir dir;
+  SqliteSettingsStore store(dir.file("settings.sqlite"));
+  store.setInt("m", 1);
+  store.setString("b", "two");
+  store.setInt("z", 3);
+  store.setInt("a", 4);
+  store.setString("aa", "five");
+  store.deleteKey("z");
+  store.deleteKey("never there");
+
+  const auto entries = store.entries();
+  EXPECT_EQ(keysOf(entries), (std::vector<std::string>{"a", "aa", "b", "m"}));
+  EXPECT_EQ(entries[1].type, SettingEntry::Type::String);
+  EXPECT_EQ(entries[1].stringValue, "five");
+  EXPECT_EQ(entries[3].intValue, 1);
+  EXPECT_FALSE(store.hasKey("z"));
+}
+
+TEST(SqliteSettingsStore, AWriteSurvivesTheProcessBeingKilledRightAfter) {
+  TempDir dir;
+  const std::string path = dir.file("settings.sqlite");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    QuietLog quiet;
+    SqliteSettingsStore store(path);
+    for (int i = 0; i < 20; ++i) store.setInt("coins." + std::to_string(i), i * 10);
+    store.setString("name", "Ada");
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  QuietLog quiet;
+  SqliteSettingsStore store(path);
+  ASSERT_TRUE(store.persistent());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(store.getInt("coins." + std::to_string(i), -1), i * 10);
+  EXPECT_EQ(store.getString("name"), "Ada");
+}
+
+// Every way the file can be unusable: one log line, no crash, settings work for
+// the run, and whatever was on disk is still there unchanged.
+TEST(SqliteSettingsStore, AnUnusableFileIsLoggedOnceLeftAloneAndReplacedByMemory) {
+  const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases = {
+      {"not a database", [](const std::string& path) { testing::writeFile(path, std::string(5000, 'G')); }},
+      {"damaged pages",
+       [](const std::string& path) {
+         {
+           QuietLog quiet;
+           SqliteSettingsStore original(path);
+           for (int i = 0; i < 300; ++i) original.setString("key" + std::to_string(i), std::string(100, 'v'));
+         }
+         std::string bytes = testing::readFile(path);
+         ASSERT_GT(bytes.size(), 8192u);
+         for (size_t i = 100; i < 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+         testing::writeFile(path, bytes);
+       }},
+      {"a directory in its place", [](const std::string& path) { std::filesystem::create_directory(path); }},
+  };
+  for (const auto& [name, damage] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    damage(path);
+    const bool isFile = std::filesystem::is_regular_file(path);
+    const std::string before = isFile ? testing::readFile(path) : "";
+
+    QuietLog quiet;
+    {
+      SqliteSettingsStore store(path);
+      EXPECT_FALSE(store.persistent());
+      store.setInt("balance", 77);
+      store.setString("name", "Ada");
+      EXPECT_EQ(store.getInt("balance"), 77);
+      EXPECT_EQ(store.getString("name"), "Ada");
+      EXPECT_EQ(keysOf(store.entries()), (std::vector<std::string>{"balance", "name"}));
+    }
+    const auto lines = Log::captured();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (isFile) {
+      EXPECT_TRUE(testing::readFile(path) == before) << "the broken file was changed";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace renovo::device
