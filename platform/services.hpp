@@ -17,7 +17,8 @@ struct Services {
   LinkOpener* links = nullptr;
   DeploymentConfig config;
 
-  // Each accessor throws std::logic_error when its service was never installed.
+  // Each service accessor throws std::logic_error when its service was never installed;
+  // the deployment configuration always exists (empty until one is read).
   static SettingsStore& settingsStore();
   static Files& fileSystem();
   static RandomSource& randomSource();
