@@ -6,6 +6,19 @@ namespace renovo::engine {
 
 ResourceCache::ResourceCache(std::string contentDir) : contentDir_(std::move(contentDir)) {}
 
+namespace {
+std::mutex g_defaultsMutex;
+std::map<std::string, ResourceCache::Loader>& defaultLoaders() {
+  static std::map<std::string, ResourceCache::Loader> loaders;
+  return loaders;
+}
+}  // namespace
+
+void ResourceCache::setDefaultLoader(const std::string& kind, Loader loader) {
+  std::lock_guard lock(g_defaultsMutex);
+  defaultLoaders()[kind] = std::move(loader);
+}
+
 void ResourceCache::setLoader(const std::string& kind, Loader loader) {
   std::lock_guard lock(mutex_);
   loaders_[kind] = std::move(loader);
@@ -15,8 +28,14 @@ std::shared_ptr<Resource> ResourceCache::load(const std::string& kind, const std
   std::lock_guard lock(mutex_);
   const std::string key = kind + "/" + name;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  auto loader = loaders_.find(kind);
-  if (loader == loaders_.end()) {
+  Loader loader;
+  if (auto own = loaders_.find(kind); own != loaders_.end()) {
+    loader = own->second;
+  } else {
+    std::lock_guard defaultsLock(g_defaultsMutex);
+    if (auto d = defaultLoaders().find(kind); d != defaultLoaders().end()) loader = d->second;
+  }
+  if (!loader) {
     log("No loader for resources of kind " + kind + " (asked for " + name + ")");
     return nullptr;
   }
@@ -26,7 +45,7 @@ std::shared_ptr<Resource> ResourceCache::load(const std::string& kind, const std
     return nullptr;
   }
   try {
-    auto res = loader->second(contentDir_, name);
+    auto res = loader(contentDir_, name);
     if (!res) {
       log("Resource not found: " + key);
       return nullptr;

@@ -19,6 +19,8 @@ class ResourceCache {
 
   explicit ResourceCache(std::string contentDir);
   void setLoader(const std::string& kind, Loader loader);
+  // A loader every cache falls back on for its kind (subsystems register theirs once).
+  static void setDefaultLoader(const std::string& kind, Loader loader);
   // Null and one log line when the kind is unknown or the loader fails.
   std::shared_ptr<Resource> load(const std::string& kind, const std::string& name);
   // Makes a resource known under its name without a file (tests, generated content).
