@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/app_main.hpp"
+
+int main(int argc, char** argv) { return renovo::app::runMain(argc, argv); }

@@ -1,1 +1,92 @@
 #include "app/options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <ostream>
+
+#include "device/default_services.hpp"
+
+#ifndef RENOVO_CONTENT_DIR
+#define RENOVO_CONTENT_DIR "content"
+#endif
+
+namespace renovo::app {
+
+std::string defaultContentDir() { return RENOVO_CONTENT_DIR; }
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto side = [](std::string_view part, int& out) {
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return ec == std::errc() && end == part.data() + part.size() && out >= 1 && out <= 16384;
+  };
+  std::string_view all(text);
+  int w = 0, h = 0;
+  if (!side(all.substr(0, x), w) || !side(all.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+int parseArguments(int argc, const char* const* argv, AppOptions& options, std::ostream& out, std::ostream& err) {
+  AppOptions o;
+  std::string window = "1280x720";
+  CLI::App app{"Renovo, a house-renovation game.", "renovo"};
+  app.add_flag("--headless", o.headless, "Run without a window, on the simulated clock");
+  app.add_option("--script", o.scriptPath, "Play a script of commands (see docs/script-runner.md)")
+      ->type_name("FILE");
+  app.add_option("--data-dir", o.dataDir, "Where settings, the save file and caches live")->type_name("DIR");
+  app.add_option("--config", o.configPath, "Deployment configuration (TOML)")->type_name("FILE");
+  app.add_option("--log", o.logPath, "Write the log to this file instead of standard output")->type_name("FILE");
+  app.add_option("--content", o.contentDir, "Content folder (build list, scenes, resources)")->type_name("DIR");
+  app.add_option("--window", window, "Window size, e.g. 1280x720")->type_name("WxH");
+  app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  app.add_option("--screenshot", o.screenshotPath, "Save a screenshot of the last frame (window mode)")
+      ->type_name("FILE");
+  app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber)->type_name("N");
+
+  app.footer(
+      "\nExamples:\n  renovo --headless --script content/demo.play\n  renovo --headless --frames 600\n"
+      "  renovo settings list --data-dir DIR\n  renovo settings get KEY --data-dir DIR");
+
+  CLI::App* settings = app.add_subcommand("settings", "Inspect the settings store of the data directory");
+  settings->require_subcommand(1);
+  settings->fallthrough();
+  CLI::App* list = settings->add_subcommand("list", "Print every setting as JSON");
+  list->fallthrough();
+  CLI::App* get = settings->add_subcommand("get", "Print one setting's value");
+  get->add_option("KEY", o.settingKey, "The setting's key")->required();
+  get->fallthrough();
+
+  auto usage = [&](const std::string& problem) {
+    err << "renovo: " << problem << "\n" << app.help();
+    return 2;
+  };
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    return usage(e.what());
+  }
+  if (!parseWindowSize(window, o.windowWidth, o.windowHeight))
+    return usage("--window wants WIDTHxHEIGHT, such as 1280x720, not \"" + window + "\"");
+  if (list->parsed()) o.command = AppCommand::SettingsList;
+  if (get->parsed()) o.command = AppCommand::SettingsGet;
+  if (o.dataDir.empty()) o.dataDir = device::defaultDataDir();
+  if (o.contentDir.empty()) o.contentDir = defaultContentDir();
+  options = std::move(o);
+  return -1;
+}
+
+int parseArguments(const std::vector<std::string>& args, AppOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<const char*> argv{"renovo"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return parseArguments(static_cast<int>(argv.size()), argv.data(), options, out, err);
+}
+
+}  // namespace renovo::app

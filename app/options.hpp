@@ -1,1 +1,44 @@
 #pragma once
+// What the command line asks the `renovo` executable to do.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace renovo::app {
+
+enum class AppCommand {
+  Play,          // window mode, or headless with --headless
+  SettingsList,  // renovo settings list
+  SettingsGet,   // renovo settings get KEY
+};
+
+struct AppOptions {
+  AppCommand command = AppCommand::Play;
+  bool headless = false;
+  std::string scriptPath;   // empty: no script
+  std::string dataDir;      // settings store, save file and caches
+  std::string configPath;   // deployment configuration (TOML); empty: none
+  std::string logPath;      // empty: standard output
+  std::string contentDir;   // build list, scenes and resources
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  bool fullscreen = false;
+  std::string screenshotPath;
+  std::int64_t frames = -1;  // frames to run; -1 until stopped
+  std::string settingKey;    // renovo settings get KEY
+};
+
+// The content folder the build was made with.
+std::string defaultContentDir();
+
+// Fills `options` from the command line. Returns -1 to go on, or the exit status to
+// stop with: 0 after --help (printed to `out`), 2 after a bad argument (one line
+// saying what is wrong and the usage, printed to `err`).
+int parseArguments(int argc, const char* const* argv, AppOptions& options, std::ostream& out, std::ostream& err);
+int parseArguments(const std::vector<std::string>& args, AppOptions& options, std::ostream& out, std::ostream& err);
+
+// "1280x720" -> 1280, 720. False for anything else (each side 1 to 16384).
+bool parseWindowSize(const std::string& text, int& width, int& height);
+
+}  // namespace renovo::app

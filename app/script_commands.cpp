@@ -1,0 +1,12 @@
+// Every subsystem's script commands, one register function each.
+#include "app/script_runner.hpp"
+
+namespace renovo::app {
+
+void registerCoreCommands(ScriptRunner& runner);
+
+void registerScriptCommands(ScriptRunner& runner) {
+  registerCoreCommands(runner);
+}
+
+}  // namespace renovo::app

@@ -1,0 +1,130 @@
+#include "app/script_runner.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/world.hpp"
+#include "platform/log.hpp"
+#include "platform/reflection.hpp"
+#include "platform/services.hpp"
+
+namespace renovo::app {
+
+namespace {
+struct ScriptFailure {
+  std::string message;
+};
+struct ScriptStop {};
+}  // namespace
+
+// ---- context ----
+
+engine::World& ScriptContext::world() const { return runner_.world(); }
+
+void ScriptContext::fail(const std::string& message) const { throw ScriptFailure{message}; }
+
+void ScriptContext::requireArgs(const ScriptArgs& args, std::size_t min, std::size_t max,
+                                const std::string& usage) const {
+  if (args.size() >= min && args.size() <= max) return;
+  fail("wants " + (usage.empty() ? std::string("no arguments") : usage) + " (got " + std::to_string(args.size()) +
+       " argument" + (args.size() == 1 ? "" : "s") + "; quote an argument that holds blanks)");
+}
+
+void ScriptContext::runFrames(std::int64_t count) const { runner_.runFrames(count); }
+
+GameObject& ScriptContext::object(const std::string& path) const {
+  if (GameObject* o = world().find(path)) return *o;
+  fail("no object \"" + path + "\"");
+}
+
+Component& ScriptContext::component(GameObject& object, const std::string& className) const {
+  const ClassInfo* cls = ClassRegistry::instance().find(className);
+  if (!cls) fail("no component class \"" + className + "\"");
+  if (Component* c = object.getComponent(*cls)) return *c;
+  std::string has;
+  for (const auto& c : object.components())
+    if (c->alive()) has += (has.empty() ? "" : ", ") + c->classInfo().name;
+  fail("\"" + object.path() + "\" has no " + className + " (it has " + (has.empty() ? "no components" : has) + ")");
+}
+
+SettingsStore& ScriptContext::settings() const {
+  if (SettingsStore* s = runner_.settingsStore()) return *s;
+  if (SettingsStore* s = Services::current().settings) return *s;
+  fail("no settings store is installed");
+}
+
+// ---- runner ----
+
+ScriptRunner::ScriptRunner(engine::World& world, SettingsStore* settings) : world_(world), settings_(settings) {
+  registerScriptCommands(*this);
+}
+
+void ScriptRunner::addCommand(const std::string& name, ScriptCommand handler) {
+  if (!commands_.emplace(name, std::move(handler)).second)
+    throw std::logic_error("script command registered twice: " + name);
+}
+
+bool ScriptRunner::hasCommand(std::string_view name) const { return commands_.find(name) != commands_.end(); }
+
+void ScriptRunner::runFrames(std::int64_t count) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    world_.frame();
+    ++framesRun_;
+    if (frameHook_ && !frameHook_()) throw ScriptStop{};
+  }
+}
+
+ScriptResult ScriptRunner::runFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ScriptResult r;
+    r.status = ScriptResult::Status::Failed;
+    r.message = path + ": the script cannot be opened";
+    return r;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return runText(text.str(), path);
+}
+
+ScriptResult ScriptRunner::runText(std::string_view text, const std::string& label) {
+  ScriptResult result;
+  framesRun_ = 0;
+  auto failAt = [&](const ScriptLine* line, int number, const std::string& what) {
+    result.status = ScriptResult::Status::Failed;
+    result.line = number;
+    result.message = label + ":" + std::to_string(number) + ": " + (line ? line->text + ": " : "") + what;
+    result.frames = framesRun_;
+    return result;
+  };
+
+  const ParsedScript script = parseScript(text);
+  if (script.errorLine) return failAt(nullptr, script.errorLine, script.error);
+  for (const auto& line : script.lines)
+    if (!hasCommand(line.command)) return failAt(&line, line.number, "unknown command \"" + line.command + "\"");
+
+  Log::setCaptureEnabled(true);
+  Log::clearCapture();
+  for (const auto& line : script.lines) {
+    ++result.commands;
+    ScriptContext context(*this, line);
+    try {
+      commands_.find(line.command)->second(line.args, context);
+    } catch (const ScriptFailure& f) {
+      return failAt(&line, line.number, f.message);
+    } catch (const ScriptStop&) {
+      result.status = ScriptResult::Status::Stopped;
+      result.line = line.number;
+      result.message = label + ":" + std::to_string(line.number) + ": stopped before the script ended";
+      result.frames = framesRun_;
+      return result;
+    } catch (const std::exception& e) {
+      return failAt(&line, line.number, std::string("error: ") + e.what());
+    }
+  }
+  result.frames = framesRun_;
+  return result;
+}
+
+}  // namespace renovo::app

@@ -1,0 +1,10 @@
+#pragma once
+// SIGINT and SIGTERM end a run cleanly: the main loop sees the request between frames.
+namespace renovo::app {
+
+void installStopSignals();
+bool stopRequested();
+void requestStop();
+void clearStopRequest();
+
+}  // namespace renovo::app
