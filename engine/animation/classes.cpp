@@ -1,7 +1,19 @@
+#include <filesystem>
+
+#include "engine/animation/controller.hpp"
 #include "engine/builtin_classes.hpp"
+#include "engine/resource_cache.hpp"
+#include "platform/animation.hpp"
 
 namespace renovo::engine {
 
-void registerAnimationClasses() {}
+void registerAnimationClasses() {
+  Animator::staticClass();
+  ResourceCache::setDefaultLoader(AnimatorController::Kind, [](const std::string& dir, const std::string& name) {
+    const std::string path = dir + "/animations/" + name + ".json";
+    if (!std::filesystem::exists(path)) return std::shared_ptr<Resource>();
+    return std::static_pointer_cast<Resource>(AnimatorController::readFile(path));
+  });
+}
 
 }  // namespace renovo::engine
