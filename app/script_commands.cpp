@@ -4,9 +4,11 @@
 namespace renovo::app {
 
 void registerCoreCommands(ScriptRunner& runner);
+void registerInputCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
+  registerInputCommands(runner);
 }
 
 }  // namespace renovo::app

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "app/script_fixture.hpp"
+#include "platform/input.hpp"
+
+namespace renovo::test {
+namespace {
+
+class InputCommands : public ScriptTest {};
+
+TEST_F(InputCommands, InputOverridesAxesAndButtonsUntilNone) {
+  auto r = run("input Horizontal 1\ninput \"Mouse X\" -2.5\ninput Jump 1\nframes 1\n");
+  ASSERT_TRUE(r.passed()) << r.message;
+  EXPECT_EQ(Input::getAxis("Horizontal"), 1);
+  EXPECT_EQ(Input::getAxis("Mouse X"), -2.5f);
+  EXPECT_TRUE(Input::getButtonDown("Jump"));
+  r = run("frames 1\n");
+  EXPECT_EQ(Input::getAxis("Mouse X"), -2.5f);
+  EXPECT_FALSE(Input::getButtonDown("Jump"));
+  r = run("input Horizontal 0\ninput Jump 0\nframes 1\n");
+  EXPECT_EQ(Input::getAxis("Horizontal"), 0);
+  EXPECT_TRUE(Input::getButtonUp("Jump"));
+  r = run("input Horizontal none\nkey D down\nframes 1\n");
+  ASSERT_TRUE(r.passed()) << r.message;
+  EXPECT_EQ(Input::getAxisRaw("Horizontal"), 1);
+}
+
+TEST_F(InputCommands, KeyPressesAndReleasesByNameOrCode) {
+  ASSERT_TRUE(run("key LeftShift down\nkey Space down\nframes 1\n").passed());
+  EXPECT_TRUE(Input::getKey(LeftShift));
+  EXPECT_TRUE(Input::getButton("Jump"));
+  ASSERT_TRUE(run("key 304 up\nkey w down\nframes 1\n").passed());
+  EXPECT_FALSE(Input::getKey(LeftShift));
+  EXPECT_TRUE(Input::getKeyUp(LeftShift));
+  EXPECT_TRUE(Input::getKey(W));
+}
+
+TEST_F(InputCommands, BadArgumentsFailTheLineWithAReason) {
+  struct Case {
+    const char* script;
+    const char* failure;
+  };
+  for (const Case& c : {
+           Case{"input Crouch 1\n",
+                "t.play:1: input Crouch 1: \"Crouch\" is not an input axis or button (Horizontal, Vertical, \"Mouse X\", "
+                "\"Mouse Y\", Jump)"},
+           Case{"input Horizontal fast\n", "t.play:1: input Horizontal fast: \"fast\" is not a number or none"},
+           Case{"input Horizontal\n",
+                "t.play:1: input Horizontal: wants NAME VALUE|none (got 1 argument; quote an argument that holds blanks)"},
+           Case{"key Shiftt down\n", "t.play:1: key Shiftt down: \"Shiftt\" is not a key name or key code"},
+           Case{"key W pressed\n", "t.play:1: key W pressed: \"pressed\" is neither down nor up"},
+       }) {
+    auto r = run(c.script);
+    EXPECT_FALSE(r.passed()) << c.script;
+    EXPECT_EQ(r.message, c.failure);
+  }
+}
+
+}  // namespace
+}  // namespace renovo::test
