@@ -1,7 +1,21 @@
+#include <filesystem>
+
+#include "engine/audio/audio_system.hpp"
 #include "engine/builtin_classes.hpp"
+#include "engine/resource_cache.hpp"
+#include "platform/audio.hpp"
 
 namespace renovo::engine {
 
-void registerAudioClasses() {}
+void registerAudioClasses() {
+  AudioSource::staticClass();
+  ResourceCache::setDefaultLoader(AudioClip::Kind, [](const std::string& dir, const std::string& name) {
+    for (const auto& folder : AudioSystem::soundFolders(dir)) {
+      const std::string path = folder + "/" + name + ".wav";
+      if (std::filesystem::is_regular_file(path)) return std::static_pointer_cast<Resource>(AudioSystem::readWav(path));
+    }
+    return std::shared_ptr<Resource>();
+  });
+}
 
 }  // namespace renovo::engine
