@@ -42,8 +42,10 @@ int runHeadless(const AppOptions& options) {
   // Until stopped, frames keep to the step in real time so an idle run does not take a
   // whole core; a counted run goes as fast as it can.
   const bool paced = options.frames < 0;
+  if (paced) log("Running headless on scene " + world.activeScene()->name() + "; stop with Ctrl+C");
   auto next = std::chrono::steady_clock::now();
-  for (std::int64_t i = 0; (options.frames < 0 || i < options.frames) && !stopRequested(); ++i) {
+  std::int64_t i = 0;
+  for (; (options.frames < 0 || i < options.frames) && !stopRequested(); ++i) {
     world.frame();
     if (paced) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -53,6 +55,7 @@ int runHeadless(const AppOptions& options) {
       std::this_thread::sleep_until(next);
     }
   }
+  if (stopRequested()) log("Stopped after " + std::to_string(i) + " frames");
   return 0;
 }
 

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/options.hpp"
+
+namespace renovo::app {
+namespace {
+
+struct Parsed {
+  int code;
+  AppOptions options;
+  std::string out, err;
+};
+
+Parsed parse(std::vector<std::string> args) {
+  Parsed p;
+  std::ostringstream out, err;
+  p.code = parseArguments(args, p.options, out, err);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+TEST(Arguments, DefaultsAreWindowModeWithTheBuildsContent) {
+  const Parsed p = parse({});
+  EXPECT_EQ(p.code, -1);
+  EXPECT_EQ(p.options.command, AppCommand::Play);
+  EXPECT_FALSE(p.options.headless);
+  EXPECT_EQ(p.options.windowWidth, 1280);
+  EXPECT_EQ(p.options.windowHeight, 720);
+  EXPECT_EQ(p.options.frames, -1);
+  EXPECT_EQ(p.options.contentDir, defaultContentDir());
+  EXPECT_FALSE(p.options.dataDir.empty()) << "the default data directory is filled in";
+}
+
+TEST(Arguments, EveryOptionLands) {
+  const Parsed p = parse({"--headless", "--script", "a.play", "--data-dir", "/d", "--config", "c.toml", "--log",
+                          "l.txt", "--content", "/c", "--window", "800x600", "--fullscreen", "--screenshot", "s.png",
+                          "--frames", "12"});
+  ASSERT_EQ(p.code, -1) << p.err;
+  const AppOptions& o = p.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.scriptPath, "a.play");
+  EXPECT_EQ(o.dataDir, "/d");
+  EXPECT_EQ(o.configPath, "c.toml");
+  EXPECT_EQ(o.logPath, "l.txt");
+  EXPECT_EQ(o.contentDir, "/c");
+  EXPECT_EQ(o.windowWidth, 800);
+  EXPECT_EQ(o.windowHeight, 600);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.screenshotPath, "s.png");
+  EXPECT_EQ(o.frames, 12);
+}
+
+TEST(Arguments, SettingsSubcommandsTakeTheDataDirBeforeOrAfter) {
+  Parsed p = parse({"--data-dir", "/d", "settings", "list"});
+  ASSERT_EQ(p.code, -1) << p.err;
+  EXPECT_EQ(p.options.command, AppCommand::SettingsList);
+  EXPECT_EQ(p.options.dataDir, "/d");
+  p = parse({"settings", "get", "coins", "--data-dir", "/e"});
+  ASSERT_EQ(p.code, -1) << p.err;
+  EXPECT_EQ(p.options.command, AppCommand::SettingsGet);
+  EXPECT_EQ(p.options.settingKey, "coins");
+  EXPECT_EQ(p.options.dataDir, "/e");
+}
+
+TEST(Arguments, HelpPrintsUsageAndEndsWell) {
+  const Parsed p = parse({"--help"});
+  EXPECT_EQ(p.code, 0);
+  EXPECT_NE(p.out.find("Usage: renovo"), std::string::npos);
+  EXPECT_TRUE(p.err.empty());
+}
+
+class BadArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadArguments, ExitTwoWithOneLineAndTheUsage) {
+  const Parsed p = parse(GetParam());
+  EXPECT_EQ(p.code, 2);
+  EXPECT_EQ(p.err.rfind("renovo: ", 0), 0u) << p.err;
+  const std::string first = p.err.substr(0, p.err.find('\n'));
+  EXPECT_GT(first.size(), 10u) << "the first line says what is wrong";
+  EXPECT_NE(p.err.find("Usage: renovo"), std::string::npos);
+  EXPECT_TRUE(p.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadArguments,
+    ::testing::Values(std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--frames", "many"},
+                      std::vector<std::string>{"--frames", "-3"}, std::vector<std::string>{"--frames"},
+                      std::vector<std::string>{"--window", "800"}, std::vector<std::string>{"--window", "0x600"},
+                      std::vector<std::string>{"--window", "800x600x2"}, std::vector<std::string>{"--window", "axb"},
+                      std::vector<std::string>{"stray"}, std::vector<std::string>{"settings"},
+                      std::vector<std::string>{"settings", "get"},
+                      std::vector<std::string>{"settings", "remove", "k"}));
+
+TEST(WindowSize, ReadsWidthByHeight) {
+  int w = 0, h = 0;
+  EXPECT_TRUE(parseWindowSize("1920x1080", w, h));
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+  for (const char* bad : {"", "x", "1920x", "x1080", "1920X1080", "-1x5", "1920x1080 ", "99999x10"})
+    EXPECT_FALSE(parseWindowSize(bad, w, h)) << bad;
+}
+
+}  // namespace
+}  // namespace renovo::app
