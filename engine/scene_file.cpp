@@ -70,6 +70,9 @@ class Reader {
     if (j.contains("name")) {
       if (!j["name"].is_string()) fail(parentPath, "\"name\" must be a string");
       name = j["name"].get<std::string>();
+    } else if (j.contains("template") && j["template"].is_string()) {
+      // An unnamed instance is named after its template, not "GameObject".
+      name = j["template"].get<std::string>();
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     for (auto& [key, v] : j.items()) {

@@ -19,10 +19,11 @@ TEST_F(SceneDump, EveryObjectWithItsWorldPoseAndFieldsByName) {
   world->find("Bench")->transform().setPosition(Vec3(0, 1, 0));
   const json d = json::parse(app::dumpScene(*world));
   EXPECT_EQ(d["scene"], "script_gadgets");
-  ASSERT_EQ(d["objects"].size(), 4u);
+  ASSERT_EQ(d["objects"].size(), 8u);
   std::vector<std::string> paths;
   for (auto& o : d["objects"]) paths.push_back(o["path"]);
-  EXPECT_EQ(paths, (std::vector<std::string>{"Bench", "Bench/Gadget A", "Bench/Gadget B", "Cart"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"Bench", "Bench/Gadget A", "Bench/Gadget B", "Cart", "Crate", "Crate/Lid",
+                                      "Spare Crate", "Spare Crate/Lid"}));
 
   const json& a = d["objects"][1];
   EXPECT_EQ(a["name"], "Gadget A");

@@ -153,6 +153,15 @@ const Case kCases[] = {
      "t.play:2: set \"Bench/Gadget A\" Gadget.peer Cart: object \"Cart\" has no Gadget"},
     {"MissingResource", "scene 1\nset \"Bench/Gadget A\" Gadget.data no_such_asset\n",
      "t.play:2: set \"Bench/Gadget A\" Gadget.data no_such_asset: assets \"no_such_asset\" cannot be loaded"},
+    {"TemplateInstancesAreNamedAfterTheirTemplateUnlessNamed",
+     "scene 1\n"
+     "expect Crate tag Cargo\n"
+     "expect Crate/Lid position 0 1 4\n"
+     "expect Crate Gadget.label crate\n"
+     "expect Crate Gadget.target Crate/Lid\n"
+     "expect \"Spare Crate\" tag Spare\n"
+     "expect \"Spare Crate\" Gadget.target \"Spare Crate/Lid\"\n",
+     ""},
     // ---- operations ----
     {"CallEachArgumentKind",
      "scene 1\n"
