@@ -198,3 +198,24 @@ TEST(InputWithoutWorld, ReadsAsNothing) {
 
 }  // namespace
 }  // namespace renovo::test
+
+
+#include "engine/input/sdl_keys.hpp"
+
+namespace renovo::test {
+namespace {
+
+TEST(SdlKeys, TheWindowsKeysMapToTheGamesCodes) {
+  struct Case {
+    int sdl;
+    int code;
+  };
+  // SDL's own values (SDL_keycode.h), which its ABI keeps.
+  for (const Case& c : {Case{'w', W}, Case{'a', A}, Case{' ', Space}, Case{0x400000E1, LeftShift},
+                        Case{0x40000052, UpArrow}, Case{0x40000050, LeftArrow}, Case{27, Escape}, Case{'5', '5'},
+                        Case{0x4000003C, F3}, Case{0x40000039, -1}})
+    EXPECT_EQ(engine::keyCodeFromSdl(c.sdl), c.code) << c.sdl;
+}
+
+}  // namespace
+}  // namespace renovo::test
