@@ -7,3 +7,6 @@ target_link_libraries(renovo_engine PRIVATE PkgConfig::SDL2_MIXER)
 set(RENOVO_GENERATED_SOUNDS_DIR ${PROJECT_BINARY_DIR}/sounds)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/engine/audio/generated_sounds.cpp PROPERTIES
   COMPILE_DEFINITIONS RENOVO_GENERATED_SOUNDS="${RENOVO_GENERATED_SOUNDS_DIR}")
+# Physics: Bullet's collision world (the single-precision build).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+target_link_libraries(renovo_engine PRIVATE PkgConfig::BULLET)

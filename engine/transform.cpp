@@ -27,6 +27,8 @@ std::uint64_t Transform::worldStamp() const {
   return s;
 }
 
+std::uint64_t Transform::latestStamp() { return g_stamp.load(std::memory_order_relaxed) - 1; }
+
 void Transform::detachFromParent() {
   if (!parent_) return;
   auto& siblings = parent_->children_;

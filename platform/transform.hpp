@@ -72,6 +72,8 @@ class Transform final : public Object {
   // Rises whenever this transform or one of its ancestors changes: a cheap test for
   // systems (physics, rendering) that mirror world poses.
   std::uint64_t worldStamp() const;
+  // The newest stamp of any transform: while it stays the same, no transform has changed.
+  static std::uint64_t latestStamp();
 
  private:
   void touch();

@@ -1,0 +1,13 @@
+#pragma once
+// Questions about the physics world in plain text, for the script runner and tools.
+#include <string>
+
+#include "platform/math.hpp"
+
+namespace renovo::engine {
+
+// The path of the object that the ray's nearest hit belongs to (trigger volumes included,
+// every layer), or "none".
+std::string describeNearestHit(const Vec3& origin, const Vec3& direction, float length);
+
+}  // namespace renovo::engine

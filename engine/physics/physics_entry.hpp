@@ -1,0 +1,41 @@
+#pragma once
+// What the physics world keeps for each enabled collider. Private to engine/physics/.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/shape_geometry.hpp"
+
+namespace renovo::engine {
+class PhysicsWorld;
+}
+
+namespace renovo::detail {
+
+struct PhysicsEntry {
+  Collider* collider = nullptr;
+  engine::PhysicsWorld* owner = nullptr;
+  std::uint64_t serial = 0;       // registration order, for a stable contact order
+  std::size_t index = 0;          // in the world's list
+  std::uint64_t stamp = 0;        // the transform's worldStamp when last mirrored
+  bool dirty = true;              // sizes changed since
+  engine::ShapeGeometry geometry;
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> parts;
+  btCollisionObject object;
+  bool inBullet = false;
+  // The object of the body it moves with, null for scenery.
+  const GameObject* body = nullptr;
+  std::uint64_t bodyEpoch = 0;
+};
+
+struct PhysicsAccess {
+  static PhysicsEntry*& entry(Collider& c) { return c.entry_; }
+  static PhysicsEntry* entry(const Collider& c) { return c.entry_; }
+};
+
+inline PhysicsEntry* entryOf(const btCollisionObject* o) { return static_cast<PhysicsEntry*>(o->getUserPointer()); }
+
+}  // namespace renovo::detail
