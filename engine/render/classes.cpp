@@ -1,7 +1,19 @@
 #include "engine/builtin_classes.hpp"
+#include "engine/render/content_loaders.hpp"
+#include "platform/camera.hpp"
+#include "platform/rendering.hpp"
 
 namespace renovo::engine {
 
-void registerRenderingClasses() {}
+void registerRenderingClasses() {
+  Renderer::staticClass();
+  MeshRenderer::staticClass();
+  SpriteRenderer::staticClass();
+  Light::staticClass();
+  AmbientLight::staticClass();
+  Highlight::staticClass();
+  Camera::staticClass();
+  registerRenderLoaders();
+}
 
 }  // namespace renovo::engine

@@ -1,7 +1,22 @@
 #include "engine/builtin_classes.hpp"
+#include "platform/ui.hpp"
 
 namespace renovo::engine {
 
-void registerUiClasses() {}
+void registerUiClasses() {
+  RectLayout::staticClass();
+  Canvas::staticClass();
+  CanvasScaler::staticClass();
+  CanvasHitTester::staticClass();
+  Graphic::staticClass();
+  Text::staticClass();
+  Image::staticClass();
+  Selectable::staticClass();
+  Button::staticClass();
+  Toggle::staticClass();
+  InputField::staticClass();
+  PointerEvents::staticClass();
+  Text3D::staticClass();
+}
 
 }  // namespace renovo::engine

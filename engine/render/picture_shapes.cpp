@@ -1,0 +1,157 @@
+#include "engine/render/picture_shapes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace renovo::engine {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void bad(const std::string& label, const std::string& what) {
+  throw std::runtime_error(label + ": " + what);
+}
+
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Color colorAt(const json& s, const char* key, const std::string& label, Color fallback) {
+  if (!s.contains(key)) return fallback;
+  const json& v = s[key];
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) bad(label, std::string("\"") + key + "\" must be 3 or 4 numbers");
+  for (auto& e : v)
+    if (!e.is_number()) bad(label, std::string("\"") + key + "\" must be 3 or 4 numbers");
+  return Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
+}
+
+float numberAt(const json& s, const char* key, const std::string& label, float fallback) {
+  if (!s.contains(key)) return fallback;
+  if (!s[key].is_number()) bad(label, std::string("\"") + key + "\" must be a number");
+  return s[key].get<float>();
+}
+
+Vec2 pointAt(const json& s, const char* key, const std::string& label, Vec2 fallback) {
+  if (!s.contains(key)) return fallback;
+  const json& v = s[key];
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    bad(label, std::string("\"") + key + "\" must be 2 numbers");
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+std::pair<Color, Color> pairAt(const json& s, const std::string& label) {
+  if (!s.contains("colors") || !s["colors"].is_array() || s["colors"].size() != 2)
+    bad(label, "\"colors\" must hold two colours");
+  json wrap = {{"a", s["colors"][0]}, {"b", s["colors"][1]}};
+  return {colorAt(wrap, "a", label, Color()), colorAt(wrap, "b", label, Color())};
+}
+
+// Coverage of a pixel by a shape whose signed distance (negative inside) is d.
+float cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+// Small deterministic hash for grain.
+float hash(int x, int y, int seed) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    static_cast<std::uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
+}
+
+}  // namespace
+
+PictureCanvas::PictureCanvas(int w, int h, Color fill) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4) {
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = byte(fill.r);
+    pixels[i + 1] = byte(fill.g);
+    pixels[i + 2] = byte(fill.b);
+    pixels[i + 3] = byte(fill.a);
+  }
+}
+
+Color PictureCanvas::at(int x, int y) const {
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+  return Color(pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, pixels[i + 3] / 255.0f);
+}
+
+void PictureCanvas::blend(int x, int y, Color c, float coverage) {
+  if (x < 0 || y < 0 || x >= width || y >= height || coverage <= 0) return;
+  const Color d = at(x, y);
+  const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
+  const float outA = a + d.a * (1 - a);
+  Color out(0, 0, 0, outA);
+  if (outA > 0) {
+    out.r = (c.r * a + d.r * d.a * (1 - a)) / outA;
+    out.g = (c.g * a + d.g * d.a * (1 - a)) / outA;
+    out.b = (c.b * a + d.b * d.a * (1 - a)) / outA;
+  }
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+  pixels[i] = byte(out.r);
+  pixels[i + 1] = byte(out.g);
+  pixels[i + 2] = byte(out.b);
+  pixels[i + 3] = byte(out.a);
+}
+
+void drawShape(PictureCanvas& c, const json& s, const std::string& label) {
+  if (!s.is_object() || !s.contains("shape") || !s["shape"].is_string()) bad(label, "needs a \"shape\" name");
+  const std::string kind = s["shape"].get<std::string>();
+  const Vec2 full(static_cast<float>(c.width), static_cast<float>(c.height));
+  if (kind == "rect") {
+    const Vec2 lo = pointAt(s, "min", label, Vec2(0)), hi = pointAt(s, "max", label, full);
+    const float r = numberAt(s, "radius", label, 0);
+    const float thickness = numberAt(s, "thickness", label, 0);
+    const Color col = colorAt(s, "color", label, Color::white());
+    const Vec2 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const Vec2 p(x + 0.5f, y + 0.5f);
+        const Vec2 q = glm::abs(p - centre) - half + Vec2(r);
+        float d = glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+        if (thickness > 0) d = std::abs(d + thickness * 0.5f) - thickness * 0.5f;
+        c.blend(x, y, col, cover(d));
+      }
+  } else if (kind == "circle") {
+    const Vec2 centre = pointAt(s, "center", label, full * 0.5f);
+    const float radius = numberAt(s, "radius", label, std::min(full.x, full.y) * 0.5f);
+    const float thickness = numberAt(s, "thickness", label, 0);
+    const Color col = colorAt(s, "color", label, Color::white());
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        float d = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) - radius;
+        if (thickness > 0) d = std::abs(d + thickness * 0.5f) - thickness * 0.5f;
+        c.blend(x, y, col, cover(d));
+      }
+  } else if (kind == "checker") {
+    const int cell = std::max(1, static_cast<int>(numberAt(s, "cell", label, 8)));
+    const auto [a, b] = pairAt(s, label);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) c.blend(x, y, ((x / cell + y / cell) % 2) ? b : a);
+  } else if (kind == "stripes") {
+    const int width = std::max(1, static_cast<int>(numberAt(s, "width", label, 4)));
+    const bool vertical = s.value("vertical", true);
+    const auto [a, b] = pairAt(s, label);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) c.blend(x, y, (((vertical ? x : y) / width) % 2) ? b : a);
+  } else if (kind == "gradient") {
+    const bool vertical = s.value("vertical", true);
+    const auto [a, b] = pairAt(s, label);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const float t = vertical ? (y + 0.5f) / c.height : (x + 0.5f) / c.width;
+        c.blend(x, y, Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t));
+      }
+  } else if (kind == "grain") {
+    const float amount = numberAt(s, "amount", label, 0.1f);
+    const int seed = static_cast<int>(numberAt(s, "seed", label, 1));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const float n = hash(x, y, seed);
+        c.blend(x, y, n > 0.5f ? Color(1, 1, 1, 1) : Color(0, 0, 0, 1), std::abs(n - 0.5f) * 2 * amount);
+      }
+  } else {
+    bad(label, "unknown shape \"" + kind + "\" (rect, circle, checker, stripes, gradient, grain)");
+  }
+}
+
+}  // namespace renovo::engine

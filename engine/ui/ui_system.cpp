@@ -1,0 +1,184 @@
+#include "engine/ui/ui_system.hpp"
+
+#include "engine/ui/ui_tree.hpp"
+#include "platform/input.hpp"
+
+namespace renovo {
+
+struct UiAccess {
+  static void setPressed(Selectable& s, bool on) { s.pressed_ = on; }
+};
+
+namespace {
+
+bool isTarget(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    if (!c->alive() || !c->enabled()) continue;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
+    if (dynamic_cast<const Selectable*>(c.get())) return true;
+  }
+  return false;
+}
+
+// The nearest control at or above the object.
+Selectable* controlOf(const GameObject& o) {
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    for (const auto& c : t->gameObject().components())
+      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->alive() && s->enabled()) return s;
+    if (t->gameObject().getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+template <class Handler>
+GameObject* handlerAbove(GameObject& o) {
+  for (Transform* t = &o.transform(); t; t = t->parent()) {
+    for (const auto& c : t->gameObject().components())
+      if (c->alive() && c->enabled() && dynamic_cast<Handler*>(c.get())) return &t->gameObject();
+    if (t->gameObject().getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+template <class Handler, class Call>
+void sendTo(GameObject* o, Call call) {
+  if (!o || !o->activeInHierarchy()) return;
+  // Copy: a handler may add or remove components.
+  std::vector<Ref<Component>> list;
+  for (const auto& c : o->components()) list.emplace_back(c.get());
+  for (auto& r : list)
+    if (Component* c = r.get(); c && c->enabled())
+      if (auto* h = dynamic_cast<Handler*>(c)) call(*h);
+}
+
+}  // namespace
+
+GameObject* EventSystem::hitTest(Vec2 point) {
+  const auto elements = engine::ui::elementsInOrder();
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (!it->screenRect.contains(point)) continue;
+    auto* tester = it->canvas->gameObject().getComponent<CanvasHitTester>();
+    if (!tester || !tester->enabled()) continue;
+    if (!isTarget(*it->object)) continue;
+    if (Selectable* s = controlOf(*it->object); s && !s->interactable) continue;
+    return it->object;
+  }
+  return nullptr;
+}
+
+bool EventSystem::isPointerOverUi(int pointerId) {
+  auto* w = engine::World::current();
+  auto* ui = w ? w->findSystem<engine::UiSystem>() : nullptr;
+  return ui && ui->isPointerOverUi(pointerId);
+}
+
+}  // namespace renovo
+
+namespace renovo::engine {
+
+UiSystem::UiSystem(World& world) : world_(world) {}
+
+void UiSystem::attachToFrame() {
+  if (attached_) return;
+  attached_ = true;
+  world_.addStageHook(Stage::Input, [this] { dispatch(); });
+}
+
+void UiSystem::queuePointerDown(int id, Vec2 p) { queue_.push_back({Queued::Down, id, p, {}, 0}); }
+void UiSystem::queuePointerUp(int id, Vec2 p) { queue_.push_back({Queued::Up, id, p, {}, 0}); }
+void UiSystem::queuePointerMove(int id, Vec2 p) { queue_.push_back({Queued::Move, id, p, {}, 0}); }
+void UiSystem::queueText(const std::string& t) { queue_.push_back({Queued::Text, -1, {}, t, 0}); }
+void UiSystem::queueEditKey(int key) { queue_.push_back({Queued::Key, -1, {}, {}, key}); }
+
+void UiSystem::dispatch() {
+  auto events = std::move(queue_);
+  queue_.clear();
+  for (const auto& e : events) {
+    switch (e.kind) {
+      case Queued::Down: pointerDown(e.pointerId, e.position); break;
+      case Queued::Up: pointerUp(e.pointerId, e.position); break;
+      case Queued::Move: pointerMove(e.pointerId, e.position); break;
+      case Queued::Text:
+        if (focused_) focused_->typeText(e.text);
+        break;
+      case Queued::Key:
+        if (!focused_) break;
+        if (e.key == KeyCode::Backspace) focused_->backspace();
+        else if (e.key == KeyCode::Return || e.key == KeyCode::Escape) focus(nullptr);
+        break;
+    }
+  }
+}
+
+void UiSystem::focus(InputField* field) {
+  if (focused_.get() == field) return;
+  if (InputField* old = focused_.get()) old->endEdit();
+  focused_ = field;
+  if (field) field->focus();
+  if (field && !field->isFocused()) focused_ = nullptr;
+}
+
+void UiSystem::pointerDown(int id, Vec2 p) {
+  if (presses_.count(id)) pointerUp(id, p);
+  Press press;
+  GameObject* hit = EventSystem::hitTest(p);
+  if (!hit) {
+    // Touching elsewhere ends typing, as on a phone.
+    focus(nullptr);
+    if (id >= 0 && touch_.fingerDown(world_, id, p)) {
+      press.touchControl = true;
+      presses_[id] = press;
+    }
+    return;
+  }
+  press.hit = hit;
+  press.upTarget = handlerAbove<PointerUpHandler>(*hit);
+  Selectable* control = controlOf(*hit);
+  if (control && (dynamic_cast<Button*>(control) || dynamic_cast<Toggle*>(control) ||
+                  dynamic_cast<InputField*>(control)))
+    press.clickTarget = &control->gameObject();
+  if (control && control->usable()) {
+    UiAccess::setPressed(*control, true);
+    press.pressed = control;
+  }
+  if (!dynamic_cast<InputField*>(control)) focus(nullptr);
+  presses_[id] = press;
+  const PointerEventData data{p, id};
+  sendTo<PointerDownHandler>(handlerAbove<PointerDownHandler>(*hit),
+                             [&](PointerDownHandler& h) { h.OnPointerDown(data); });
+}
+
+void UiSystem::pointerMove(int id, Vec2 p) {
+  auto it = presses_.find(id);
+  if (it != presses_.end() && it->second.touchControl) touch_.fingerMove(world_, id, p);
+}
+
+void UiSystem::pointerUp(int id, Vec2 p) {
+  auto it = presses_.find(id);
+  if (it == presses_.end()) return;
+  Press press = it->second;
+  presses_.erase(it);
+  if (press.touchControl) {
+    touch_.fingerUp(world_, id);
+    return;
+  }
+  if (Selectable* s = press.pressed.get()) UiAccess::setPressed(*s, false);
+  const PointerEventData data{p, id};
+  sendTo<PointerUpHandler>(press.upTarget.get(), [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+  // A click needs the release over the same control that was pressed.
+  GameObject* target = press.clickTarget.get();
+  if (!target) return;
+  GameObject* now = EventSystem::hitTest(p);
+  Selectable* control = now ? controlOf(*now) : nullptr;
+  if (!control || &control->gameObject() != target) return;
+  if (auto* b = dynamic_cast<Button*>(control)) b->press();
+  else if (auto* t = dynamic_cast<Toggle*>(control)) t->press();
+  else if (auto* f = dynamic_cast<InputField*>(control)) focus(f);
+}
+
+bool UiSystem::isPointerOverUi(int id) const {
+  auto it = presses_.find(id);
+  return it != presses_.end() && !it->second.touchControl && it->second.hit;
+}
+
+}  // namespace renovo::engine

@@ -1,0 +1,69 @@
+#pragma once
+// The world's pointer handling: presses and releases from the mouse and fingers go to the
+// topmost usable UI element, which gets pointer-down, pointer-up and click; a press that
+// hits no UI goes to the on-screen touch controls. The window queues its events here
+// between frames; they are handled at the next Input stage.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ui/touch_controls.hpp"
+#include "engine/world.hpp"
+#include "platform/ui.hpp"
+
+namespace renovo::engine {
+
+class UiSystem : public WorldSystem {
+ public:
+  explicit UiSystem(World& world);
+  static UiSystem& of(World& world) { return world.system<UiSystem>(); }
+
+  // Handles queued events at the Input stage from now on (the window calls it once).
+  void attachToFrame();
+
+  // ---- the window's feed (screen pixels, from the bottom left) ----
+  void queuePointerDown(int pointerId, Vec2 position);
+  void queuePointerUp(int pointerId, Vec2 position);
+  void queuePointerMove(int pointerId, Vec2 position);
+  void queueText(const std::string& utf8);
+  // Backspace, Return (ends the edit) and Escape for the focused input field.
+  void queueEditKey(int keyCode);
+  bool hasFocusedField() const { return static_cast<bool>(focused_); }
+  // Runs what was queued (the Input stage does, once attached).
+  void dispatch();
+
+  // ---- immediate handling (scripts, tests) ----
+  void pointerDown(int pointerId, Vec2 position);
+  void pointerUp(int pointerId, Vec2 position);
+  void pointerMove(int pointerId, Vec2 position);
+
+  bool isPointerOverUi(int pointerId) const;
+  TouchControls& touchControls() { return touch_; }
+
+ private:
+  struct Queued {
+    enum Kind { Down, Up, Move, Text, Key } kind;
+    int pointerId = -1;
+    Vec2 position{0, 0};
+    std::string text;
+    int key = 0;
+  };
+  struct Press {
+    Ref<GameObject> hit;       // what the pointer went down on
+    Ref<GameObject> upTarget;  // receives pointer-up
+    Ref<GameObject> clickTarget;
+    Ref<Selectable> pressed;
+    bool touchControl = false;
+  };
+
+  void focus(InputField* field);
+
+  World& world_;
+  std::vector<Queued> queue_;
+  std::map<int, Press> presses_;
+  Ref<InputField> focused_;
+  TouchControls touch_;
+  bool attached_ = false;
+};
+
+}  // namespace renovo::engine

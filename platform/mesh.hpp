@@ -1,0 +1,57 @@
+#pragma once
+// Meshes made by code: the primitives "box", "plane", "cylinder", "quad" and composites of
+// them read from content/meshes/NAME.json (docs/rendering.md). A mesh has sub-meshes, one
+// per material slot of the renderer that draws it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.hpp"
+#include "platform/physics.hpp"
+#include "platform/resource.hpp"
+
+namespace renovo {
+
+struct MeshVertex {
+  Vec3 position{0, 0, 0};
+  Vec3 normal{0, 1, 0};
+  Vec2 uv{0, 0};
+};
+
+class Mesh : public Resource {
+ public:
+  static constexpr const char* Kind = "meshes";
+  const char* kind() const override { return Kind; }
+
+  struct SubMesh {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+  };
+
+  // Unit primitives centred on the origin: "box" (1 x 1 x 1), "plane" (1 x 1 in x and z,
+  // facing +y), "quad" (1 x 1 in x and y, facing -z, toward a camera that looks along +z),
+  // "cylinder" (diameter 1, height 1, along y). Null for any other name.
+  static std::shared_ptr<Mesh> primitive(const std::string& name);
+
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<SubMesh> subMeshes;
+
+  std::size_t subMeshCount() const { return subMeshes.size(); }
+  // The box around the vertices, in the mesh's own space.
+  const Bounds& bounds() const { return bounds_; }
+  // Call after changing the vertices: bounds and the renderer's upload follow.
+  void changed();
+  std::uint64_t version() const { return version_; }
+
+  // Appends `part`'s triangles, moved by `offset` and scaled by `size`, as sub-mesh `slot`
+  // (sub-meshes up to the slot are made as needed).
+  void append(const Mesh& part, const Vec3& offset, const Vec3& size, const Quat& rotation, std::size_t slot);
+
+ private:
+  Bounds bounds_;
+  std::uint64_t version_ = 1;
+};
+
+}  // namespace renovo
