@@ -109,7 +109,13 @@ float Animator::normalizedTime() const {
 void Animator::play(const std::string& state, float normalizedTime) {
   if (!std::isfinite(normalizedTime)) normalizedTime = 0;
   normalizedTime = std::clamp(normalizedTime, 0.0f, 1.0f);
-  if (!controller_) {
+  // Before the first frame (a scene file, instantiation) the pose is left alone: the rest
+  // pose of relative tracks is taken on the first frame.
+  if (!controller_ || run_->state < 0) {
+    if (controller_ && controller_->findState(state) < 0) {
+      log("Animator on " + gameObject().name() + ": its controller has no state " + state);
+      return;
+    }
     run_->pendingState = state;
     run_->pendingTime = normalizedTime;
     return;
@@ -280,7 +286,8 @@ const ClassInfo& Animator::staticClass() {
               [](Animator& a, std::shared_ptr<AnimatorController> c) { a.setController(std::move(c)); })
           .field("speed", &Animator::speed)
           .property<std::string>(
-              "state", [](const Animator& a) { return a.stateName(); },
+              // Before the first frame: the state it will start in, so copies start there too.
+              "state", [](const Animator& a) { return a.run_->state < 0 ? a.run_->pendingState : a.stateName(); },
               [](Animator& a, std::string s) {
                 if (!s.empty()) a.play(s, 0);
               })

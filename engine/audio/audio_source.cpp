@@ -14,6 +14,11 @@ engine::AudioSystem* audio() {
   auto* w = engine::World::current();
   return w ? &engine::AudioSystem::of(*w) : nullptr;
 }
+// Stopping needs no system made for it (a world being torn down).
+engine::AudioSystem* existingAudio() {
+  auto* w = engine::World::current();
+  return w ? w->findSystem<engine::AudioSystem>() : nullptr;
+}
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
@@ -53,7 +58,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
-  if (auto* sys = audio()) sys->stopVoice(voice_);
+  if (auto* sys = existingAudio()) sys->stopVoice(voice_);
   voice_ = 0;
 }
 
@@ -73,14 +78,12 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
 }
 
 bool AudioSource::isPlaying() const {
-  auto* w = engine::World::current();
-  auto* sys = w ? w->findSystem<engine::AudioSystem>() : nullptr;
+  auto* sys = existingAudio();
   return sys && voice_ && sys->voicePlaying(voice_);
 }
 
 int AudioSource::oneShotsPlaying() const {
-  auto* w = engine::World::current();
-  auto* sys = w ? w->findSystem<engine::AudioSystem>() : nullptr;
+  auto* sys = existingAudio();
   if (!sys) return 0;
   return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [&](int v) { return sys->voicePlaying(v); }));
 }
@@ -93,14 +96,14 @@ void AudioSource::update() {
   if (!voice_) return;
   const float v = clampVolume(volume);
   if (v == appliedVolume_ && loop == appliedLoop_) return;
-  if (auto* sys = audio()) sys->setVoice(voice_, v, loop);
+  if (auto* sys = existingAudio()) sys->setVoice(voice_, v, loop);
   appliedVolume_ = v;
   appliedLoop_ = loop;
 }
 
 void AudioSource::onDisable() {
   stop();
-  if (auto* sys = audio())
+  if (auto* sys = existingAudio())
     for (int v : oneShots_) sys->stopVoice(v);
   oneShots_.clear();
 }
