@@ -271,9 +271,11 @@ void Animator::applyPose() {
         if (s != part.localScale()) part.setLocalScale(s);
         break;
       }
-      case Property::Field:
-        b.field->set(*b.component, fromVec4(b.field->type.kind, target.relative ? b.restValue + v : v));
+      case Property::Field: {
+        Value next = fromVec4(b.field->type.kind, target.relative ? b.restValue + v : v);
+        if (toVec4(next) != toVec4(b.field->get(*b.component))) b.field->set(*b.component, next);
         break;
+      }
     }
   }
 }

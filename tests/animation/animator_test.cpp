@@ -4,6 +4,7 @@
 #include "platform/animation.hpp"
 #include "platform/reflection.hpp"
 #include "platform/time.hpp"
+#include "platform/ui.hpp"
 #include "support/world_fixture.hpp"
 
 namespace renovo::test {
@@ -182,18 +183,25 @@ TEST_F(AnimatorTest, StateTimeAndTriggersAreReadableFields) {
 }
 
 TEST_F(AnimatorTest, ToolBarSlidesInAndOut) {
-  Animator* bar = animated("ToolBar", shipped("toolbar"));
-  bar->transform().setLocalPosition(Vec3(10, -80, 0));
+  GameObject* o = make("ToolBar");
+  auto* rect = o->addComponent<RectLayout>();
+  rect->anchoredPosition = Vec2(10, -80);
+  auto* bar = o->addComponent<Animator>();
+  bar->setController(shipped("toolbar"));
   world->frame();
   EXPECT_EQ(bar->stateName(), "hidden");
   bar->setTrigger("showtools");
-  play(0.5);
+  play(0.15);
+  EXPECT_EQ(bar->stateName(), "showing");
+  EXPECT_GT(rect->anchoredPosition.y, -80);
+  EXPECT_LT(rect->anchoredPosition.y, 80);
+  play(0.3);
   EXPECT_EQ(bar->stateName(), "shown");
-  EXPECT_EQ(bar->transform().localPosition(), Vec3(10, 80, 0));
+  EXPECT_EQ(rect->anchoredPosition, Vec2(10, 80));
   bar->setTrigger("hidetools");
   play(0.5);
   EXPECT_EQ(bar->stateName(), "hidden");
-  EXPECT_EQ(bar->transform().localPosition(), Vec3(10, -80, 0));
+  EXPECT_EQ(rect->anchoredPosition, Vec2(10, -80));
 }
 
 TEST_F(AnimatorTest, ToolWorkingWigglesThenReturnsToIdleAtRest) {
