@@ -5,10 +5,12 @@ namespace renovo::app {
 
 void registerCoreCommands(ScriptRunner& runner);
 void registerInputCommands(ScriptRunner& runner);
+void registerUiCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
   registerInputCommands(runner);
+  registerUiCommands(runner);
 }
 
 }  // namespace renovo::app

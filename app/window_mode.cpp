@@ -1,13 +1,90 @@
-// Stands in until the renderer's window mode lands.
+// Window mode: the world on a real clock, drawn every frame into an SDL2 window with a
+// GL ES 3 context, fed by the window's events.
 #include "app/window_mode.hpp"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
+
+#include "app/headless.hpp"
+#include "app/session.hpp"
+#include "app/stop_signals.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "engine/window/window.hpp"
+#include "engine/world.hpp"
+#include "platform/log.hpp"
 
 namespace renovo::app {
 
-int runWindowMode(const AppOptions&) {
-  std::cerr << "Window mode is not available in this build.\n";
-  return 2;
+int runWindowMode(const AppOptions& options) {
+  std::string error;
+  // The window outlives the session: the renderer's GL objects go with the world, first.
+  auto window = engine::Window::open({options.windowWidth, options.windowHeight, options.fullscreen, "Renovo"}, error);
+  if (!window) {
+    std::cerr << "renovo: " << error << "; run with --headless to play without a window\n";
+    return 2;
+  }
+  auto session = AppSession::open(options, /*simulatedClock=*/false, std::cerr);
+  if (!session) return 1;
+  engine::World& world = session->world();
+  engine::InputSystem::of(world);
+  engine::UiSystem::of(world).attachToFrame();
+  engine::RenderSystem* render = nullptr;
+  try {
+    render = &world.system<engine::RenderSystem>();
+  } catch (const std::exception& e) {
+    std::cerr << "renovo: the renderer cannot start: " << e.what() << "\n";
+    return 1;
+  }
+  render->setViewport(window->drawableWidth(), window->drawableHeight());
+  render->attach();
+  clearStopRequest();
+  installStopSignals();
+
+  // After each frame: show it, then take the events that came meanwhile.
+  auto afterFrame = [&] {
+    window->present();
+    const bool open = window->pumpEvents(world);
+    render->setViewport(window->drawableWidth(), window->drawableHeight());
+    return open && !stopRequested();
+  };
+
+  if (!options.scriptPath.empty()) {
+    window->pumpEvents(world);
+    const int code = playScriptFile(world, options.scriptPath, afterFrame, std::cerr);
+    if (!options.screenshotPath.empty() && !render->capture(options.screenshotPath)) return 1;
+    return code;
+  }
+
+  Log::setCaptureEnabled(false);
+  if (!world.loadSceneNow(0)) {
+    std::cerr << "renovo: build-list scene 0 could not be loaded (the log says why)\n";
+    return 1;
+  }
+  window->pumpEvents(world);
+  const bool counted = options.frames >= 0;
+  const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60));
+  auto next = std::chrono::steady_clock::now();
+  for (std::int64_t i = 0; !counted || i < options.frames; ++i) {
+    world.frame();
+    if (counted && i + 1 == options.frames && !options.screenshotPath.empty()) {
+      if (!render->capture(options.screenshotPath)) return 1;
+      break;
+    }
+    if (!afterFrame()) break;
+    // Without vertical sync (a virtual display), keep to 60 frames a second.
+    if (!counted) {
+      next += step;
+      const auto now = std::chrono::steady_clock::now();
+      if (next < now) next = now;
+      std::this_thread::sleep_until(next);
+    }
+  }
+  if (counted && options.frames == 0 && !options.screenshotPath.empty() && !render->capture(options.screenshotPath))
+    return 1;
+  return 0;
 }
 
 }  // namespace renovo::app

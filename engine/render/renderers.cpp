@@ -155,6 +155,7 @@ const ClassInfo& Highlight::staticClass() {
                                      .field("outline", &Highlight::outline)
                                      .opFn("TurnOn", [](Highlight& h) { h.setOn(true); })
                                      .opFn("TurnOff", [](Highlight& h) { h.setOn(false); })
+                                     .op("SetOn", &Highlight::setOn)
                                      .build();
   return info;
 }

@@ -48,8 +48,7 @@ const ClassInfo& RectLayout::staticClass() {
           .field("pivot", &RectLayout::pivot)
           .field("anchoredPosition", &RectLayout::anchoredPosition)
           .field("sizeDelta", &RectLayout::sizeDelta)
-          // After the pair above (fields apply in name order, and "o" follows "a"), so a
-          // file may give either form.
+          // The other view of anchoredPosition and sizeDelta: a file gives one form or the other.
           .property<Vec2>(
               "offsetMin", [](const RectLayout& r) { return r.offsetMin(); },
               [](RectLayout& r, Vec2 v) { r.setOffsetMin(v); })

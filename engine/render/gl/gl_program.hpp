@@ -1,0 +1,29 @@
+#pragma once
+// GLSL ES 3.00 programs of the renderer: the lit/unlit surface shader and the UI shader.
+#include <GLES3/gl3.h>
+
+#include <string>
+
+namespace renovo::engine::gl {
+
+class Program {
+ public:
+  Program() = default;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program();
+  // Throws std::runtime_error with the compiler's log.
+  void build(const char* vertexSource, const char* fragmentSource, const std::string& label);
+  GLuint id() const { return id_; }
+  GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+ private:
+  GLuint id_ = 0;
+};
+
+extern const char* const kSurfaceVertex;
+extern const char* const kSurfaceFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace renovo::engine::gl

@@ -1,0 +1,48 @@
+#pragma once
+// Draws the world into the current GL ES 3 context at the Render stage: the main camera's
+// view of every mesh renderer (opaque first, then blended ones far to near), highlights,
+// sprites and world texts, then the UI and the touch controls on top. Made only in window
+// mode, after the window's context exists.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/world.hpp"
+
+namespace renovo::engine {
+
+class RenderSystem : public WorldSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+
+  // Draws at every Render stage from now on.
+  void attach();
+  // The drawable's size in pixels; the screen size everyone reads follows it.
+  void setViewport(int width, int height);
+  void render();
+  // The last drawn picture, RGBA rows from the top.
+  std::vector<std::uint8_t> readPixels(int& width, int& height) const;
+  // Draws now and writes a PNG; false (and one log line) when it cannot be written.
+  bool capture(const std::string& path);
+
+  struct Stats {
+    int drawCalls = 0;
+    int renderers = 0;
+    int uiItems = 0;
+  };
+  const Stats& lastStats() const { return stats_; }
+
+ private:
+  struct Impl;
+  World& world_;
+  std::unique_ptr<Impl> impl_;
+  Stats stats_;
+  bool attached_ = false;
+};
+
+// Writes RGBA pixels (rows from the top) as a PNG; false when it cannot.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace renovo::engine
