@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/camera.hpp"
+#include "platform/sprite.hpp"
+#include "ui/ui_probe.hpp"
+#include "window/virtual_display.hpp"
+
+namespace renovo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kContent = RENOVO_TEST_DIR "/render/content";
+
+std::shared_ptr<Sprite> readPng(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Sprite::fromEncoded(bytes, path);
+}
+
+// A pixel at screen point p (pixels from the bottom left) of a 1280 x 720 picture.
+Color at(const Sprite& s, Vec2 p) { return s.pixel(static_cast<int>(p.x), s.height() - 1 - static_cast<int>(p.y)); }
+
+class Window : public ContentWorldTest {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    ContentWorldTest::SetUp();
+    display = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display->ready()) << "Xvfb did not start";
+    dir = fs::path(::testing::TempDir()) / ("renovo-window-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // Where the fixture's box lands on the screen, from the same camera headless.
+    ASSERT_TRUE(world->loadSceneNow(0));
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    const Vec3 f = cam->worldToScreenPoint({0, 1, -0.75f});     // the front face's centre
+    const Vec3 t = cam->worldToScreenPoint({0, 1.75f, -0.2f});  // on the top face
+    front = {f.x, f.y};
+    top = {t.x, t.y};
+  }
+  void TearDown() override {
+    display.reset();
+    if (!dir.empty()) fs::remove_all(dir);
+    ContentWorldTest::TearDown();
+  }
+  RunResult run(const std::string& args) {
+    return runGame("DISPLAY=" + display->name(),
+                   "--content " + kContent + " --data-dir " + (dir / "data").string() + " " + args);
+  }
+
+  std::unique_ptr<VirtualDisplay> display;
+  fs::path dir;
+  Vec2 front, top;
+};
+
+TEST_F(Window, AScreenshotShowsTheLitBoxTheTextAndTheButton) {
+  const std::string shot = (dir / "shot.png").string();
+  const RunResult r = run("--screenshot " + shot + " --frames 5");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto png = readPng(shot);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(png->width(), 1280);
+  ASSERT_EQ(png->height(), 720);
+
+  // The box is red on both faces, and its top, facing the high sun, is brighter.
+  const Color f = at(*png, front), t = at(*png, top);
+  for (const Color& c : {f, t}) {
+    EXPECT_GT(c.r, c.g + 0.25f);
+    EXPECT_GT(c.r, c.b + 0.25f);
+  }
+  EXPECT_GT(t.r, f.r + 0.1f) << "top " << t.r << " front " << f.r;
+  EXPECT_EQ(at(*png, {100, 300}), Color(0, 0, 0, 1));  // the black background
+
+  // The title's white letters fill part of its rectangle, not all of it.
+  int white = 0, dark = 0;
+  for (int y = 620; y < 700; ++y)
+    for (int x = 20; x < 420; ++x) {
+      const Color c = at(*png, {x + 0.5f, y + 0.5f});
+      if (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ++white;
+      else if (c.r < 0.1f) ++dark;
+    }
+  EXPECT_GT(white, 800);
+  EXPECT_GT(dark, 10000);
+
+  // The button's colour at its centre: (0.1, 0.3, 0.9).
+  const Color b = at(*png, {1120, 85});
+  EXPECT_NEAR(b.r, 0.1f, 0.02f);
+  EXPECT_NEAR(b.g, 0.3f, 0.02f);
+  EXPECT_NEAR(b.b, 0.9f, 0.02f);
+}
+
+TEST_F(Window, AScriptPlaysInTheWindowAndItsScreenshotShowsWhatThePressDid) {
+  const std::string shot = (dir / "after.png").string();
+  const fs::path script = dir / "press.play";
+  std::ofstream(script) << "scene 0\nframes 3\npress Canvas/Button\nexpect Box active false\nframes 2\nscreenshot "
+                        << shot << "\n";
+  const RunResult r = run("--script " + script.string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto png = readPng(shot);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(at(*png, front), Color(0, 0, 0, 1));  // the box is gone
+}
+
+TEST_F(Window, WithoutADisplayWindowModeSaysSoInOneLineAndStops) {
+  const RunResult r = runGame("-u DISPLAY -u WAYLAND_DISPLAY", "--content " + kContent + " --frames 1");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
+}  // namespace
+}  // namespace renovo::test
