@@ -19,8 +19,7 @@ struct PhysicsEntry {
   engine::PhysicsWorld* owner = nullptr;
   std::uint64_t serial = 0;       // registration order, for a stable contact order
   std::size_t index = 0;          // in the world's list
-  std::uint64_t stamp = 0;        // the transform's worldStamp when last mirrored
-  bool dirty = true;              // sizes changed since
+  bool dirty = false;             // sizes changed since it was last mirrored
   engine::ShapeGeometry geometry;
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> parts;
@@ -28,7 +27,6 @@ struct PhysicsEntry {
   bool inBullet = false;
   // The object of the body it moves with, null for scenery.
   const GameObject* body = nullptr;
-  std::uint64_t bodyEpoch = 0;
 };
 
 struct PhysicsAccess {

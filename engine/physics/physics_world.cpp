@@ -49,27 +49,106 @@ std::unique_ptr<btCollisionShape> makeConvex(const ShapeGeometry& g) {
   return nullptr;
 }
 
+// Registration follows the enable steps; the flag is read too, for a copy whose flag was
+// set without its steps.
+bool usable(const PhysicsEntry* e) { return e && e->collider->enabled(); }
+
 bool layerAndTriggerPass(const PhysicsEntry& e, LayerMask mask, bool hitTriggers) {
   if (!hitTriggers && e.collider->isTrigger()) return false;
   return mask.contains(e.collider->gameObject().layer());
 }
 
-struct NearestRay : btCollisionWorld::RayResultCallback {
+// Boxes (most of a house) are tested here rather than by Bullet's general convex cast,
+// which is many times slower for them. A ray that starts inside a box does not hit it.
+bool rayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& delta,
+            btScalar& fraction, btVector3& normal) {
+  const btVector3 o = t.invXform(from);
+  const btVector3 d = t.getBasis().transpose() * delta;
+  btScalar enter = -1, exit = 1;
+  int axis = -1;
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    if (o[i] < -half[i] || o[i] > half[i]) inside = false;
+    if (std::abs(d[i]) < 1e-12) {
+      if (o[i] < -half[i] || o[i] > half[i]) return false;
+      continue;
+    }
+    btScalar t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) {
+      enter = t1;
+      axis = i;
+    }
+    exit = std::min(exit, t2);
+    if (enter > exit) return false;
+  }
+  if (inside || axis < 0 || enter < 0 || enter > 1) return false;
+  btVector3 n(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1 : 1;
+  fraction = enter;
+  normal = t.getBasis() * n;
+  return true;
+}
+
+// For box and compound entries: the nearest hit of the ray; false for other shapes.
+bool rayBoxes(const PhysicsEntry& e, const btVector3& from, const btVector3& delta, bool& hit, btScalar& fraction,
+              btVector3& normal) {
+  hit = false;
+  const btTransform& t = e.object.getWorldTransform();
+  if (e.geometry.kind == ShapeGeometry::Kind::Box) {
+    hit = rayBox(t, bt(e.geometry.half), from, delta, fraction, normal);
+    return true;
+  }
+  if (e.geometry.kind != ShapeGeometry::Kind::Compound) return false;
+  for (const auto& part : e.geometry.parts) {
+    btTransform local;
+    local.setIdentity();
+    local.setOrigin(bt(part.offset));
+    btScalar f;
+    btVector3 n;
+    if (rayBox(t * local, bt(part.half), from, delta, f, n) && (!hit || f < fraction)) {
+      hit = true;
+      fraction = f;
+      normal = n;
+    }
+  }
+  return true;
+}
+
+struct RayFilter {
   LayerMask mask;
   bool triggers;
   const GameObject* ignore;
+  bool passes(const PhysicsEntry* e) const {
+    return usable(e) && layerAndTriggerPass(*e, mask, triggers) && &e->collider->gameObject() != ignore;
+  }
+};
+
+struct NearestRay : btCollisionWorld::RayResultCallback {
+  RayFilter filter;
+  btVector3 from, delta;
   btVector3 normal;
-  NearestRay(LayerMask m, bool t, const GameObject* i) : mask(m), triggers(t), ignore(i) {}
+  NearestRay(RayFilter f, const btVector3& a, const btVector3& b) : filter(f), from(a), delta(b - a) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsEntry* e = entryOfProxy(proxy);
-    return e && layerAndTriggerPass(*e, mask, triggers) && &e->collider->gameObject() != ignore;
+    if (!filter.passes(e)) return false;
+    bool hit;
+    btScalar f;
+    btVector3 n;
+    if (!rayBoxes(*e, from, delta, hit, f, n)) return true;
+    if (hit && f < m_closestHitFraction) const_cast<NearestRay*>(this)->take(&e->object, f, n);
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    take(r.m_collisionObject, r.m_hitFraction,
+         normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
     return r.m_hitFraction;
+  }
+  void take(const btCollisionObject* o, btScalar f, const btVector3& n) {
+    m_closestHitFraction = f;
+    m_collisionObject = o;
+    normal = n;
   }
 };
 
@@ -79,26 +158,34 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     btScalar fraction;
     btVector3 normal;
   };
-  LayerMask mask;
-  bool triggers;
+  RayFilter filter;
+  btVector3 from, delta;
   std::vector<Found> found;
-  AllRays(LayerMask m, bool t) : mask(m), triggers(t) {}
+  AllRays(RayFilter f, const btVector3& a, const btVector3& b) : filter(f), from(a), delta(b - a) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsEntry* e = entryOfProxy(proxy);
-    return e && layerAndTriggerPass(*e, mask, triggers);
+    if (!filter.passes(e)) return false;
+    bool hit;
+    btScalar f;
+    btVector3 n;
+    if (!rayBoxes(*e, from, delta, hit, f, n)) return true;
+    if (hit) const_cast<AllRays*>(this)->take(&e->object, f, n);
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const btVector3 n =
-        normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    m_collisionObject = r.m_collisionObject;
-    for (auto& f : found)
-      if (f.object == r.m_collisionObject) {
-        if (r.m_hitFraction < f.fraction) f = {r.m_collisionObject, r.m_hitFraction, n};
-        return m_closestHitFraction;
-      }
-    found.push_back({r.m_collisionObject, r.m_hitFraction, n});
+    take(r.m_collisionObject, r.m_hitFraction,
+         normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
     // Keeps the whole ray: every collider along it counts.
     return m_closestHitFraction;
+  }
+  void take(const btCollisionObject* o, btScalar f, const btVector3& n) {
+    m_collisionObject = o;
+    for (auto& e : found)
+      if (e.object == o) {
+        if (f < e.fraction) e = {o, f, n};
+        return;
+      }
+    found.push_back({o, f, n});
   }
 };
 
@@ -110,7 +197,7 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsEntry* other = entryOfProxy(proxy);
-    if (!other || other == self) return false;
+    if (!usable(other) || other == self) return false;
     if (!self->collider->isTrigger() && !other->collider->isTrigger()) return false;
     // Parts of one body do not touch each other.
     return !(self->body && self->body == other->body);
@@ -132,7 +219,7 @@ struct CapsuleSweep : btCollisionWorld::ConvexResultCallback {
   CapsuleSweep(const GameObject* i, const btVector3& dir) : ignore(i), direction(dir) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsEntry* e = entryOfProxy(proxy);
-    if (!e || e->collider->isTrigger()) return false;
+    if (!usable(e) || e->collider->isTrigger()) return false;
     return !ignore || (&e->collider->gameObject() != ignore && e->body != ignore);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -159,13 +246,21 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase{&pairs};
   btCollisionWorld bullet{&dispatcher, &broadphase, &configuration};
 
+  // What the scan for moved colliders reads, packed so that it walks memory in order.
+  struct Slot {
+    const Transform* transform;
+    std::uint64_t stamp;  // its worldStamp when last mirrored
+  };
   std::vector<std::unique_ptr<PhysicsEntry>> entries;
+  std::vector<Slot> slots;  // same order as entries
+  std::vector<PhysicsEntry*> dirty;
   std::vector<PhysicsEntry*> bodied;
   bool bodiedStale = true;
-  bool anyDirty = true;
   std::uint64_t lastStamp = 0;
   std::uint64_t bodyEpoch = 1;
+  std::uint64_t syncedBodyEpoch = 1;
   std::uint64_t nextSerial = 1;
+  std::size_t addedSinceOptimize = 0;
 
   double fixedStep = 1.0 / 50.0;
   int maxSteps = 4;
@@ -208,41 +303,58 @@ struct PhysicsWorld::Impl {
     e.geometry = std::move(g);
   }
 
-  void mirror(PhysicsEntry& e) {
+  // Brings the Bullet object up to date with the collider's pose and sizes.
+  void mirror(PhysicsEntry& e, std::uint64_t stamp) {
     Collider& c = *e.collider;
-    const std::uint64_t stamp = c.transform().worldStamp();
-    const bool moved = stamp != e.stamp;
-    if (!moved && !e.dirty && e.bodyEpoch == bodyEpoch) return;
-    if (moved || e.dirty) {
-      ShapeGeometry g = geometryOf(c);
-      if (e.dirty || !e.shape || !(g == e.geometry)) rebuildShape(e, std::move(g));
-      const ShapePose pose = poseOf(c);
-      btTransform t(btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w), bt(pose.position));
-      e.object.setWorldTransform(t);
-      const bool empty = e.geometry.kind == ShapeGeometry::Kind::Compound && e.geometry.parts.empty();
-      if (!e.inBullet && !empty) {
-        bullet.addCollisionObject(&e.object);
-        e.inBullet = true;
-      }
-      // Also widens the stored box by Bullet's contact threshold, beyond our contact offset.
-      if (e.inBullet) bullet.updateSingleAabb(&e.object);
-      e.stamp = stamp;
-      e.dirty = false;
+    ShapeGeometry g = geometryOf(c);
+    if (e.dirty || !e.shape || !(g == e.geometry)) rebuildShape(e, std::move(g));
+    const ShapePose pose = poseOf(c);
+    btTransform t(btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w), bt(pose.position));
+    e.object.setWorldTransform(t);
+    const bool empty = e.geometry.kind == ShapeGeometry::Kind::Compound && e.geometry.parts.empty();
+    if (!e.inBullet && !empty) {
+      bullet.addCollisionObject(&e.object);
+      e.inBullet = true;
+      ++addedSinceOptimize;
     }
-    const GameObject* body = c.attachedBody();
+    // Also widens the stored box by Bullet's contact threshold, beyond our contact offset.
+    if (e.inBullet) bullet.updateSingleAabb(&e.object);
+    slots[e.index].stamp = stamp;
+    e.dirty = false;
+    findBody(e);
+  }
+
+  void findBody(PhysicsEntry& e) {
+    const GameObject* body = e.collider->attachedBody();
     if (body != e.body) {
       e.body = body;
       bodiedStale = true;
     }
-    e.bodyEpoch = bodyEpoch;
+  }
+
+  void markDirty(PhysicsEntry& e) {
+    if (e.dirty) return;
+    e.dirty = true;
+    dirty.push_back(&e);
   }
 
   void sync() {
+    for (PhysicsEntry* e : dirty) mirror(*e, slots[e->index].transform->worldStamp());
+    dirty.clear();
     const std::uint64_t latest = Transform::latestStamp();
-    if (anyDirty || latest != lastStamp) {
-      for (auto& e : entries) mirror(*e);
-      anyDirty = false;
+    if (latest != lastStamp) {
+      const std::size_t n = slots.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        // The transforms live all over the heap; asking for them early hides the wait.
+        if (i + 8 < n) __builtin_prefetch(slots[i + 8].transform);
+        const std::uint64_t s = slots[i].transform->worldStamp();
+        if (s != slots[i].stamp) mirror(*entries[i], s);
+      }
       lastStamp = latest;
+    }
+    if (syncedBodyEpoch != bodyEpoch) {
+      for (auto& e : entries) findBody(*e);
+      syncedBodyEpoch = bodyEpoch;
     }
     if (bodiedStale) {
       bodied.clear();
@@ -250,18 +362,36 @@ struct PhysicsWorld::Impl {
         if (e->body) bodied.push_back(e.get());
       bodiedStale = false;
     }
+    // Many colliders added one by one leave the broadphase tree lopsided.
+    if (addedSinceOptimize > 64 && addedSinceOptimize * 4 > entries.size()) {
+      broadphase.optimize();
+      addedSinceOptimize = 0;
+    }
+  }
+
+  void add(std::unique_ptr<PhysicsEntry> owned, const Transform& t) {
+    PhysicsEntry& e = *owned;
+    e.index = entries.size();
+    entries.push_back(std::move(owned));
+    slots.push_back({&t, 0});
+    bodiedStale = true;
+    // Mirrored at once, so a collider made this frame is hit by this frame's rays.
+    mirror(e, t.worldStamp());
   }
 
   void remove(PhysicsEntry* e) {
     if (e->inBullet) bullet.removeCollisionObject(&e->object);
     if (e->body) bodiedStale = true;
     std::erase(bodied, e);
+    if (e->dirty) std::erase(dirty, e);
     const std::size_t i = e->index;
     if (i + 1 != entries.size()) {
       std::swap(entries[i], entries.back());
+      std::swap(slots[i], slots.back());
       entries[i]->index = i;
     }
     entries.pop_back();
+    slots.pop_back();
   }
 };
 
@@ -318,7 +448,7 @@ void PhysicsWorld::step() {
   std::vector<Key> keys;
   std::vector<PhysicsEntry*> found;
   for (PhysicsEntry* e : m.bodied) {
-    if (!e->inBullet) continue;
+    if (!e->inBullet || !usable(e)) continue;
     found.clear();
     ContactCollector collector(e, found);
     m.bullet.contactTest(&e->object, collector);
@@ -342,7 +472,7 @@ void PhysicsWorld::step() {
   for (auto& k : keys) pairList.emplace_back(std::get<2>(k)->collider, std::get<3>(k)->collider);
 
   auto stillTouching = [](const Ref<Collider>& a, const Ref<Collider>& b) {
-    return a && b && PhysicsAccess::entry(*a) && PhysicsAccess::entry(*b);
+    return a && b && usable(PhysicsAccess::entry(*a)) && usable(PhysicsAccess::entry(*b));
   };
   // Every component of the object hears it, enabled or not, so one may enable itself.
   auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
@@ -367,7 +497,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   const Vec3 dir = glm::normalize(direction);
   sync();
   const btVector3 from = bt(origin), to = bt(origin + dir * length);
-  NearestRay cb(mask, hitTriggers, ignore);
+  NearestRay cb({mask, hitTriggers, ignore}, from, to);
   impl_->bullet.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   hit.distance = static_cast<float>(cb.m_closestHitFraction) * length;
@@ -382,8 +512,9 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
   const float length = std::min(maxDistance, kFarRay);
   const Vec3 dir = glm::normalize(direction);
   sync();
-  AllRays cb(mask, hitTriggers);
-  impl_->bullet.rayTest(bt(origin), bt(origin + dir * length), cb);
+  const btVector3 from = bt(origin), to = bt(origin + dir * length);
+  AllRays cb({mask, hitTriggers, nullptr}, from, to);
+  impl_->bullet.rayTest(from, to, cb);
   std::sort(cb.found.begin(), cb.found.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
   std::vector<RaycastHit> out;
   out.reserve(cb.found.size());
@@ -426,14 +557,9 @@ void PhysicsWorld::add(Collider& collider) {
   e->collider = &collider;
   e->owner = this;
   e->serial = m.nextSerial++;
-  e->index = m.entries.size();
   e->object.setUserPointer(e.get());
   PhysicsAccess::entry(collider) = e.get();
-  PhysicsEntry* raw = e.get();
-  m.entries.push_back(std::move(e));
-  m.bodiedStale = true;
-  // Mirrored at once, so a collider made this frame is hit by this frame's rays.
-  m.mirror(*raw);
+  m.add(std::move(e), collider.transform());
 }
 
 void PhysicsWorld::remove(Collider& collider) {
@@ -444,15 +570,9 @@ void PhysicsWorld::remove(Collider& collider) {
 }
 
 void PhysicsWorld::shapeChanged(Collider& collider) {
-  if (PhysicsEntry* e = PhysicsAccess::entry(collider)) {
-    e->dirty = true;
-    impl_->anyDirty = true;
-  }
+  if (PhysicsEntry* e = PhysicsAccess::entry(collider)) impl_->markDirty(*e);
 }
 
-void PhysicsWorld::bodiesChanged() {
-  ++impl_->bodyEpoch;
-  impl_->anyDirty = true;
-}
+void PhysicsWorld::bodiesChanged() { ++impl_->bodyEpoch; }
 
 }  // namespace renovo::engine
