@@ -1,0 +1,182 @@
+// One rendered frame of 2,000 lit boxes with a UI on top (Mesa's software renderer on a
+// virtual display), and the UI's layout pass alone, headless.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "engine/render/render_system.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/ui/draw_list.hpp"
+#include "engine/window/window.hpp"
+#include "engine/world.hpp"
+#include "platform/camera.hpp"
+#include "platform/log.hpp"
+#include "platform/rendering.hpp"
+#include "platform/ui.hpp"
+
+namespace renovo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Xvfb on a free display when none is set; stopped at exit.
+struct Display {
+  pid_t pid = -1;
+  bool ok = false;
+  Display() {
+    if (const char* d = std::getenv("DISPLAY"); d && *d) {
+      ok = true;
+      return;
+    }
+    for (int n = 150; n < 250 && !ok; ++n) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      const std::string name = ":" + std::to_string(n);
+      pid = fork();
+      if (pid == 0) {
+        std::freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 100 && !ok; ++i) {
+        if (fs::exists(socket)) ok = true;
+        else if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (ok) setenv("DISPLAY", name.c_str(), 1);
+    }
+  }
+  ~Display() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+Display& display() {
+  static Display d;
+  return d;
+}
+
+void buildUi(engine::World& world, int rows) {
+  Scene& scene = *world.activeScene();
+  GameObject* canvas = world.createObject("Canvas", scene);
+  canvas->addComponent<Canvas>();
+  canvas->addComponent<CanvasHitTester>();
+  auto* scaler = canvas->addComponent<CanvasScaler>();
+  scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1280, 720};
+  for (int i = 0; i < rows; ++i) {
+    GameObject* panel = world.createObject("Row" + std::to_string(i), scene, &canvas->transform());
+    auto* l = panel->addComponent<RectLayout>();
+    l->anchorMin = {0, 1};
+    l->anchorMax = {0.3f, 1};
+    l->pivot = {0, 1};
+    l->anchoredPosition = {10, -10.0f - 34.0f * static_cast<float>(i % 20)};
+    l->sizeDelta = {0, 30};
+    panel->addComponent<Image>()->color = Color(0, 0, 0, 0.4f);
+    panel->addComponent<Button>();
+    GameObject* label = world.createObject("Label", scene, &panel->transform());
+    label->addComponent<RectLayout>()->stretchToParent();
+    auto* t = label->addComponent<Text>();
+    t->text = "Item " + std::to_string(i % 20);
+    t->fontSize = 20;
+    t->color = Color::white();
+    GameObject* fill = world.createObject("Fill", scene, &panel->transform());
+    auto* fl = fill->addComponent<RectLayout>();
+    fl->anchorMin = fl->anchorMax = {1, 0.5f};
+    fl->sizeDelta = {24, 24};
+    auto* img = fill->addComponent<Image>();
+    img->type = ImageType::Filled;
+    img->fillMethod = FillMethod::Radial360;
+    img->setFillAmount(0.1f + 0.04f * static_cast<float>(i % 20));
+  }
+}
+
+void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
+  if (!display().ok) {
+    state.SkipWithError("no display and Xvfb cannot start");
+    return;
+  }
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  setenv("SDL_VIDEODRIVER", "x11", 0);
+  std::string error;
+  auto window = engine::Window::open({1280, 720, false, "bench"}, error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Log::setCaptureEnabled(false);
+  {
+    engine::World world(RENOVO_SOURCE_DIR "/content", false);
+    Scene& scene = world.newEmptyScene("bench");
+    GameObject* cam = world.createObject("Camera", scene);
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    cam->transform().setPosition({0, 12, -40});
+    cam->transform().setLocalEulerAngles({20, 0, 0});
+    world.createObject("Sun", scene)->addComponent<Light>()->transform().setLocalEulerAngles({50, -30, 0});
+    auto box = Mesh::primitive("box");
+    std::vector<std::shared_ptr<Material>> mats;
+    for (int i = 0; i < 8; ++i) {
+      mats.push_back(std::make_shared<Material>(Shader::find("Standard")));
+      mats.back()->setColor(Color(0.2f + 0.1f * static_cast<float>(i), 0.5f, 0.9f - 0.1f * static_cast<float>(i), 1));
+    }
+    for (int i = 0; i < 2000; ++i) {
+      GameObject* o = world.createObject("Box" + std::to_string(i), scene);
+      o->transform().setPosition({static_cast<float>(i % 50) * 1.6f - 40, 0.5f, static_cast<float>(i / 50) * 1.6f});
+      auto* r = o->addComponent<MeshRenderer>();
+      r->setMesh(box);
+      r->setSharedMaterial(mats[static_cast<std::size_t>(i) % mats.size()]);
+    }
+    buildUi(world, 20);
+    auto& render = world.system<engine::RenderSystem>();
+    render.setViewport(window->drawableWidth(), window->drawableHeight());
+    render.render();  // uploads and text textures
+    glFinish();
+    for (auto _ : state) {
+      render.render();
+      glFinish();  // the frame is done only when the software renderer has drawn it
+    }
+    state.counters["drawCalls"] = render.lastStats().drawCalls;
+    state.counters["uiItems"] = render.lastStats().uiItems;
+  }
+}
+BENCHMARK(BM_RenderFrame2000BoxesWithUi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UiLayoutHeadless(benchmark::State& state) {
+  Log::setCaptureEnabled(false);
+  engine::World world(RENOVO_SOURCE_DIR "/content");
+  world.newEmptyScene("bench");
+  buildUi(world, static_cast<int>(state.range(0)));
+  std::size_t items = 0;
+  for (auto _ : state) {
+    auto list = engine::buildUiDrawList();
+    items = list.size();
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_UiLayoutHeadless)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_UiHitTestHeadless(benchmark::State& state) {
+  Log::setCaptureEnabled(false);
+  engine::World world(RENOVO_SOURCE_DIR "/content");
+  world.newEmptyScene("bench");
+  buildUi(world, 200);
+  for (auto _ : state) benchmark::DoNotOptimize(EventSystem::hitTest({100, 700}));
+}
+BENCHMARK(BM_UiHitTestHeadless)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace renovo
