@@ -6,11 +6,13 @@ namespace renovo::app {
 void registerCoreCommands(ScriptRunner& runner);
 void registerInputCommands(ScriptRunner& runner);
 void registerUiCommands(ScriptRunner& runner);
+void registerPhysicsCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
   registerInputCommands(runner);
   registerUiCommands(runner);
+  registerPhysicsCommands(runner);
 }
 
 }  // namespace renovo::app
