@@ -240,16 +240,18 @@ const ClassInfo& CompoundCollider::staticClass() {
 
 // ---- KinematicBody ----
 
+// Colliders made later find their body themselves, so without a physics world there is
+// nobody to tell.
 void KinematicBody::onEnable() {
-  if (auto* physics = engine::PhysicsWorld::current()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
 }
 
 void KinematicBody::onDisable() {
-  if (auto* physics = engine::PhysicsWorld::current()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
 }
 
 void KinematicBody::onDestroy() {
-  if (auto* physics = engine::PhysicsWorld::current()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
 }
 
 const ClassInfo& KinematicBody::staticClass() {

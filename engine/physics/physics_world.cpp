@@ -406,6 +406,11 @@ PhysicsWorld* PhysicsWorld::current() {
   return w ? &w->system<PhysicsWorld>() : nullptr;
 }
 
+PhysicsWorld* PhysicsWorld::find() {
+  World* w = World::current();
+  return w ? w->findSystem<PhysicsWorld>() : nullptr;
+}
+
 void PhysicsWorld::setFixedStep(double seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) {
     log("Physics: the fixed step must be a positive number of seconds, not " + toText(seconds));

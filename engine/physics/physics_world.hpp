@@ -20,6 +20,8 @@ class PhysicsWorld final : public WorldSystem {
 
   // The running world's physics, made on first use; null when no world runs.
   static PhysicsWorld* current();
+  // The running world's physics if it has been made, else null.
+  static PhysicsWorld* find();
 
   // Steps run on game time in the Physics stage: none at time scale 0, and never more than
   // maxStepsPerFrame in one frame (the time beyond is dropped).
