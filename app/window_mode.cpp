@@ -29,8 +29,9 @@ int runWindowMode(const AppOptions& options) {
   auto session = AppSession::open(options, /*simulatedClock=*/false, std::cerr);
   if (!session) return 1;
   engine::World& world = session->world();
-  engine::InputSystem::of(world);
+  // The UI hands touches to the on-screen controls before the input system reads them.
   engine::UiSystem::of(world).attachToFrame();
+  engine::InputSystem::of(world);
   engine::RenderSystem* render = nullptr;
   try {
     render = &world.system<engine::RenderSystem>();

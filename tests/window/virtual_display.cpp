@@ -37,13 +37,16 @@ VirtualDisplay::VirtualDisplay() {
     if (child < 0) return;
     // Ready once its socket exists; gone if the number was taken after all.
     for (int i = 0; i < 100; ++i) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) break;
       if (fs::exists(socket)) {
+        // Another test may have taken the number a moment earlier: then ours exits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (waitpid(child, &status, WNOHANG) == child) break;
         pid_ = child;
         name_ = display;
         return;
       }
-      int status = 0;
-      if (waitpid(child, &status, WNOHANG) == child) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     kill(child, SIGTERM);
