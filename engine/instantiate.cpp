@@ -56,15 +56,24 @@ void remapValue(Value& v, const RemapTable& remap) {
 }  // namespace
 
 GameObject& cloneQuietly(const GameObject& original, Scene& scene, Transform* parent) {
+  // Built in a scene that does not run, so no component steps before its fields are in.
+  Scene staging("staging", -1);
   RemapTable remap;
   std::vector<std::pair<const Component*, Component*>> pairs;
-  GameObject& root = copyTree(original, scene, parent, remap, pairs);
+  GameObject& root = copyTree(original, staging, nullptr, remap, pairs);
   for (auto& [src, dst] : pairs)
     for (const FieldInfo& f : src->classInfo().fields) {
       Value v = f.get(*src);
       remapValue(v, remap);
       f.set(*dst, v);
     }
+  for (auto& owned : SceneAccess::objects(staging)) {
+    GameObjectAccess::setScene(*owned, &scene);
+    SceneAccess::objects(scene).push_back(std::move(owned));
+  }
+  SceneAccess::objects(staging).clear();
+  if (parent) GameObjectAccess::setParentQuietly(root, parent);
+  else SceneAccess::roots(scene).push_back(&root);
   return root;
 }
 

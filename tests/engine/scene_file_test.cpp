@@ -77,6 +77,19 @@ TEST_F(SceneFiles, InstantiatingALiveObjectKeepsReferencesToObjectsOutsideIt) {
   EXPECT_EQ(copied->peer.get(), copied);
 }
 
+TEST_F(SceneFiles, ACopyWakesOnlyOnceItsFieldsAreIn) {
+  world->newEmptyScene();
+  GameObject* original = world->createObject("original", *world->activeScene());
+  original->setActive(false);
+  original->addComponent<Recorder>()->label = "copied";
+  original->addComponent<Recorder>()->setEnabled(false);
+  original->setActive(true);
+  trail().clear();
+  instantiate(*original);
+  EXPECT_EQ(trail(), (std::vector<std::string>{"copied.awake", "copied.enable", "r.awake"}))
+      << "the disabled copy wakes but is not enabled";
+}
+
 struct BadCase {
   const char* text;
   const char* message;
