@@ -254,18 +254,18 @@ TEST_F(ScriptRunning, CountsFramesAndCallsTheHookAfterEach) {
 TEST_F(ScriptRunning, AddedCommandsGetTheirArgumentsAndCanFail) {
   app::ScriptRunner runner(*world, &settings);
   std::vector<app::ScriptWord> seen;
-  runner.addCommand("press", [&](const app::ScriptArgs& args, app::ScriptContext& ctx) {
+  runner.addCommand("wave", [&](const app::ScriptArgs& args, app::ScriptContext& ctx) {
     seen = args;
     if (args.size() != 2) ctx.fail("wants two, found " + std::to_string(args.size()));
     ctx.runFrames(2);
   });
-  EXPECT_THROW(runner.addCommand("press", [](const app::ScriptArgs&, app::ScriptContext&) {}), std::logic_error);
-  auto r = runner.runText("press \"Start Button\" none\n", "t.play");
+  EXPECT_THROW(runner.addCommand("wave", [](const app::ScriptArgs&, app::ScriptContext&) {}), std::logic_error);
+  auto r = runner.runText("wave \"Start Button\" none\n", "t.play");
   EXPECT_TRUE(r.passed()) << r.message;
   EXPECT_EQ(seen, (std::vector<app::ScriptWord>{{"Start Button", true}, {"none", false}}));
   EXPECT_EQ(r.frames, 2);
-  r = runner.runText("\npress once\n", "t.play");
-  EXPECT_EQ(r.message, "t.play:2: press once: wants two, found 1");
+  r = runner.runText("\nwave once\n", "t.play");
+  EXPECT_EQ(r.message, "t.play:2: wave once: wants two, found 1");
 }
 
 TEST_F(ScriptRunning, ExceptionsFromAHandlerFailTheCommand) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/audio/audio_system.hpp"
 #include "engine/world.hpp"
 #include "platform/log.hpp"
@@ -36,12 +38,18 @@ void write(const fs::path& p, const std::string& bytes) {
 class SoundFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) / "renovo_sounds";
+    // One folder per test and process: CTest runs these side by side.
+    dir = fs::path(testing::TempDir()) /
+          ("renovo_sounds_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     engine::AudioSystem::setSoundFolder(dir.string());
     Log::clearCapture();
   }
-  void TearDown() override { engine::AudioSystem::setSoundFolder(""); }
+  void TearDown() override {
+    engine::AudioSystem::setSoundFolder("");
+    fs::remove_all(dir);
+  }
   fs::path dir;
 };
 
