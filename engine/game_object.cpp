@@ -12,11 +12,7 @@ namespace renovo {
 using detail::ComponentAccess;
 
 namespace {
-engine::World& world() {
-  auto* w = engine::World::current();
-  if (!w) throw std::logic_error("no engine world is running");
-  return *w;
-}
+engine::World& world() { return engine::World::require(); }
 
 bool inLiveScene(const GameObject& o) { return o.scene() && o.scene()->isLive(); }
 }  // namespace

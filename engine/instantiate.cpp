@@ -82,11 +82,7 @@ GameObject& cloneQuietly(const GameObject& original, Scene& scene, Transform* pa
 namespace renovo {
 
 namespace {
-engine::World& world() {
-  auto* w = engine::World::current();
-  if (!w) throw std::logic_error("no engine world is running");
-  return *w;
-}
+engine::World& world() { return engine::World::require(); }
 
 GameObject* place(const GameObject& original, Transform* parent) {
   auto& w = world();

@@ -9,11 +9,7 @@
 namespace renovo {
 
 namespace {
-engine::World& world() {
-  auto* w = engine::World::current();
-  if (!w) throw std::logic_error("no engine world is running");
-  return *w;
-}
+engine::World& world() { return engine::World::require(); }
 }  // namespace
 
 float Time::deltaTime() { return world().clock().deltaTime; }

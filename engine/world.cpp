@@ -58,6 +58,11 @@ World::~World() {
 
 World* World::current() { return g_current; }
 
+World& World::require() {
+  if (!g_current) throw std::logic_error("no engine world is running");
+  return *g_current;
+}
+
 // ---- frames ----
 
 void World::advanceClock() {

@@ -52,6 +52,8 @@ class World {
   World& operator=(const World&) = delete;
 
   static World* current();
+  // The current world; throws std::logic_error when none runs.
+  static World& require();
 
   // ---- frames ----
   void frame();

@@ -164,21 +164,9 @@ struct FieldTraits {
   }
 };
 
+// Integers and enumerations alike; tools pass enumeration values as plain integers.
 template <class F>
-struct FieldTraits<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
-  static constexpr bool describable = true;
-  static FieldType type() { return {FieldKind::Int, "int", nullptr, nullptr, nullptr, {}}; }
-  static Value toValue(F v) { return Value(static_cast<std::int64_t>(v)); }
-  static bool fromValue(const Value& v, F& out) {
-    std::int64_t i;
-    if (!detail::toInt(v, i)) return false;
-    out = static_cast<F>(i);
-    return true;
-  }
-};
-
-template <class F>
-struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
+struct FieldTraits<F, std::enable_if_t<(std::is_integral_v<F> && !std::is_same_v<F, bool>) || std::is_enum_v<F>>> {
   static constexpr bool describable = true;
   static FieldType type() { return {FieldKind::Int, "int", nullptr, nullptr, nullptr, {}}; }
   static Value toValue(F v) { return Value(static_cast<std::int64_t>(v)); }
