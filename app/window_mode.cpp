@@ -9,6 +9,7 @@
 #include "app/headless.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -32,6 +33,8 @@ int runWindowMode(const AppOptions& options) {
   // The UI hands touches to the on-screen controls before the input system reads them.
   engine::UiSystem::of(world).attachToFrame();
   engine::InputSystem::of(world);
+  // Sound only where a player can hear it; without a device it stays silent and recorded.
+  engine::AudioSystem::of(world).useDevice();
   engine::RenderSystem* render = nullptr;
   try {
     render = &world.system<engine::RenderSystem>();
