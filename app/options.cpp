@@ -45,7 +45,13 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   app.add_option("--screenshot", o.screenshotPath, "Save a screenshot of the last frame (window mode)")
       ->type_name("FILE");
-  app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber)->type_name("N");
+  app.add_option("--frames", o.frames, "Stop after this many frames")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return !text.empty() && text.front() != '-' ? std::string() : "a count of 0 or more is wanted, not " + text;
+          },
+          "", "count"))
+      ->type_name("N");
 
   app.footer(
       "\nExamples:\n  renovo --headless --script content/demo.play\n  renovo --headless --frames 600\n"
