@@ -91,8 +91,8 @@ void main() {
     float d = max(dot(n, -uLightDir), 0.0);
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(v - uLightDir);
-    float spec = d > 0.0 ? pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * 0.25 : 0.0;
-    rgb = rgb * (uAmbient + uLightColor * d) + uLightColor * spec;
+    float shine = d > 0.0 ? pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * 0.25 : 0.0;
+    rgb = rgb * (uAmbient + uLightColor * d) + uLightColor * shine;
   }
   rgb += uEmission;
   rgb = mix(rgb, uHighlight.rgb, uHighlight.a);
