@@ -124,11 +124,13 @@ struct RayFilter {
   }
 };
 
-struct NearestRay : btCollisionWorld::RayResultCallback {
+// Boxes are answered here exactly; other shapes go on to Bullet's narrow phase.
+// `Self::offer` keeps or drops each hit.
+template <class Self>
+struct FilteredRay : btCollisionWorld::RayResultCallback {
   RayFilter filter;
   btVector3 from, delta;
-  btVector3 normal;
-  NearestRay(RayFilter f, const btVector3& a, const btVector3& b) : filter(f), from(a), delta(b - a) {}
+  FilteredRay(RayFilter f, const btVector3& a, const btVector3& b) : filter(f), from(a), delta(b - a) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsEntry* e = entryOfProxy(proxy);
     if (!filter.passes(e)) return false;
@@ -136,49 +138,38 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     btScalar f;
     btVector3 n;
     if (!rayBoxes(*e, from, delta, hit, f, n)) return true;
-    if (hit && f < m_closestHitFraction) const_cast<NearestRay*>(this)->take(&e->object, f, n);
+    if (hit) const_cast<Self*>(static_cast<const Self*>(this))->offer(&e->object, f, n);
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    take(r.m_collisionObject, r.m_hitFraction,
-         normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-    return r.m_hitFraction;
+    static_cast<Self*>(this)->offer(
+        r.m_collisionObject, r.m_hitFraction,
+        normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+    // The nearest ray shortens to its best hit; the all-hits ray keeps its whole length.
+    return m_closestHitFraction;
   }
-  void take(const btCollisionObject* o, btScalar f, const btVector3& n) {
+};
+
+struct NearestRay : FilteredRay<NearestRay> {
+  using FilteredRay::FilteredRay;
+  btVector3 normal;
+  void offer(const btCollisionObject* o, btScalar f, const btVector3& n) {
+    if (f >= m_closestHitFraction) return;
     m_closestHitFraction = f;
     m_collisionObject = o;
     normal = n;
   }
 };
 
-struct AllRays : btCollisionWorld::RayResultCallback {
+struct AllRays : FilteredRay<AllRays> {
   struct Found {
     const btCollisionObject* object;
     btScalar fraction;
     btVector3 normal;
   };
-  RayFilter filter;
-  btVector3 from, delta;
+  using FilteredRay::FilteredRay;
   std::vector<Found> found;
-  AllRays(RayFilter f, const btVector3& a, const btVector3& b) : filter(f), from(a), delta(b - a) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsEntry* e = entryOfProxy(proxy);
-    if (!filter.passes(e)) return false;
-    bool hit;
-    btScalar f;
-    btVector3 n;
-    if (!rayBoxes(*e, from, delta, hit, f, n)) return true;
-    if (hit) const_cast<AllRays*>(this)->take(&e->object, f, n);
-    return false;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    take(r.m_collisionObject, r.m_hitFraction,
-         normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-    // Keeps the whole ray: every collider along it counts.
-    return m_closestHitFraction;
-  }
-  void take(const btCollisionObject* o, btScalar f, const btVector3& n) {
+  void offer(const btCollisionObject* o, btScalar f, const btVector3& n) {
     m_collisionObject = o;
     for (auto& e : found)
       if (e.object == o) {
