@@ -6,7 +6,7 @@
 #include "app/scene_dump.hpp"
 #include "app/script_runner.hpp"
 #include "app/value_text.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 #include "platform/settings.hpp"

@@ -7,7 +7,7 @@
 #include "app/script_runner.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::app {

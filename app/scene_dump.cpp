@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/value_text.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/reflection.hpp"
 #include "platform/text.hpp"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 #include "platform/services.hpp"

@@ -5,8 +5,8 @@
 #include "device/config_file.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
-#include "engine/build_list.hpp"
-#include "engine/world.hpp"
+#include "engine/core/build_list.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::app {

@@ -2,7 +2,7 @@
 // type PATH TEXT, and screenshot FILE (window mode).
 #include "app/script_runner.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/ui.hpp"
 
 namespace renovo::app {

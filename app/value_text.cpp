@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/text.hpp"
 
 namespace renovo::app {

@@ -1,7 +1,7 @@
 // The engine core's hot paths: an idle frame, instantiation and named messages.
 #include <benchmark/benchmark.h>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"

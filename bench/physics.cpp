@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
 #include "platform/reflection.hpp"

@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "engine/render/render_system.hpp"
-#include "engine/render/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/window/window.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "platform/rendering.hpp"

@@ -1,4 +1,4 @@
-renovo_layer(engine)
+renovo_layer(engine ${RENOVO_INCLUDE_engine})
 target_link_libraries(renovo_engine PUBLIC renovo_platform PRIVATE nlohmann_json::nlohmann_json)
 # Sound output (SDL2_mixer), opened only in window mode.
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)

@@ -1,8 +1,8 @@
 #include <filesystem>
 
 #include "engine/animation/controller.hpp"
-#include "engine/builtin_classes.hpp"
-#include "engine/resource_cache.hpp"
+#include "engine/core/builtin_classes.hpp"
+#include "engine/core/resource_cache.hpp"
 #include "platform/animation.hpp"
 
 namespace renovo::engine {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/audio.hpp"
 
 namespace renovo::engine {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 
 namespace renovo::engine {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "engine/access.hpp"
+#include "engine/core/access.hpp"
 #include "engine/physics/physics_entry.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/log.hpp"

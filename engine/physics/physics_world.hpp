@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/physics.hpp"
 
 namespace renovo::engine {

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "platform/game_object.hpp"
 #include "platform/reflection.hpp"
 

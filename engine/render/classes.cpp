@@ -1,4 +1,4 @@
-#include "engine/builtin_classes.hpp"
+#include "engine/core/builtin_classes.hpp"
 #include "engine/render/content_loaders.hpp"
 #include "platform/camera.hpp"
 #include "platform/rendering.hpp"

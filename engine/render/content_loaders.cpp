@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/resource_cache.hpp"
+#include "engine/core/resource_cache.hpp"
 #include "engine/render/picture_shapes.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"

@@ -11,7 +11,7 @@
 
 #include "engine/render/gl/gl_program.hpp"
 #include "engine/render/gl/text_raster.hpp"
-#include "engine/render/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/render/stb.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 
 namespace renovo::engine {
 

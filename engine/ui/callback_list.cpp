@@ -2,7 +2,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/callbacks.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"

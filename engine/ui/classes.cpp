@@ -1,4 +1,4 @@
-#include "engine/builtin_classes.hpp"
+#include "engine/core/builtin_classes.hpp"
 #include "platform/ui.hpp"
 
 namespace renovo::engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/input_system.hpp"
-#include "engine/render/screen.hpp"
+#include "engine/core/screen.hpp"
 
 namespace renovo::engine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/ui/touch_controls.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/ui.hpp"
 
 namespace renovo::engine {

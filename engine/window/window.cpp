@@ -9,7 +9,7 @@
 #include "engine/input/input_system.hpp"
 #include "engine/input/sdl_keys.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/input.hpp"
 
 namespace renovo::engine {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/controller.hpp"
-#include "engine/scene_file.hpp"
-#include "engine/world.hpp"
+#include "engine/core/scene_file.hpp"
+#include "engine/core/world.hpp"
 #include "platform/animation.hpp"
 #include "platform/audio.hpp"
 #include "platform/log.hpp"

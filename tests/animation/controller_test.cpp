@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/animation/controller.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 

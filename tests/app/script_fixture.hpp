@@ -8,7 +8,7 @@
 
 #include "app/gadgets.hpp"
 #include "app/script_runner.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/settings.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/value_text.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/text.hpp"
 
 namespace renovo::app {

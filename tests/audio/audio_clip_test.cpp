@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "engine/audio/audio_system.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 

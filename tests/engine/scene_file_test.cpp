@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene_file.hpp"
+#include "engine/core/scene_file.hpp"
 #include "platform/resources.hpp"
 #include "support/world_fixture.hpp"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/scene_file.hpp"
+#include "engine/core/scene_file.hpp"
 #include "physics/physics_fixture.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "support/recorder.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "platform/ui.hpp"
 #include "ui/ui_probe.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 

@@ -1,8 +1,8 @@
-#include "engine/scheduler.hpp"
+#include "engine/core/scheduler.hpp"
 
 #include <algorithm>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The screen's size in pixels: the window's drawable size in window mode, a virtual
 // 1280 x 720 otherwise.
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 
 namespace renovo::engine {
 

@@ -1,11 +1,11 @@
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/access.hpp"
-#include "engine/builtin_classes.hpp"
-#include "engine/scene_file.hpp"
+#include "engine/core/access.hpp"
+#include "engine/core/builtin_classes.hpp"
+#include "engine/core/scene_file.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::engine {

@@ -5,8 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/access.hpp"
-#include "engine/world.hpp"
+#include "engine/core/access.hpp"
+#include "engine/core/world.hpp"
 #include "platform/game_object.hpp"
 
 namespace renovo {

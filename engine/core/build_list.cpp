@@ -1,4 +1,4 @@
-#include "engine/build_list.hpp"
+#include "engine/core/build_list.hpp"
 
 #include <fstream>
 #include <stdexcept>

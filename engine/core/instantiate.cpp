@@ -1,10 +1,10 @@
-#include "engine/instantiate.hpp"
+#include "engine/core/instantiate.hpp"
 
 #include <stdexcept>
 #include <unordered_map>
 
-#include "engine/access.hpp"
-#include "engine/world.hpp"
+#include "engine/core/access.hpp"
+#include "engine/core/world.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
 

@@ -1,7 +1,7 @@
 // The platform's static calls, answered by the current world.
 #include <stdexcept>
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
 #include "platform/time.hpp"

@@ -1,4 +1,4 @@
-#include "engine/scene_file.hpp"
+#include "engine/core/scene_file.hpp"
 
 #include <fstream>
 #include <map>
@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/access.hpp"
-#include "engine/instantiate.hpp"
-#include "engine/resource_cache.hpp"
+#include "engine/core/access.hpp"
+#include "engine/core/instantiate.hpp"
+#include "engine/core/resource_cache.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/access.hpp"
-#include "engine/world.hpp"
+#include "engine/core/access.hpp"
+#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 

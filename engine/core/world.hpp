@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/build_list.hpp"
-#include "engine/resource_cache.hpp"
-#include "engine/scheduler.hpp"
+#include "engine/core/build_list.hpp"
+#include "engine/core/resource_cache.hpp"
+#include "engine/core/scheduler.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 

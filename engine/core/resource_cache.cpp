@@ -1,4 +1,4 @@
-#include "engine/resource_cache.hpp"
+#include "engine/core/resource_cache.hpp"
 
 #include "platform/log.hpp"
 
