@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "engine/core/world.hpp"
 #include "fuzz/scene_text_feeder.hpp"
 #include "fuzz/script_feeder.hpp"
+
+namespace renovo::fuzz {
+void PrintTo(Verdict v, std::ostream* os) { *os << (v == Verdict::Accepted ? "accepted" : "refused"); }
+}  // namespace renovo::fuzz
 
 namespace renovo::test {
 namespace {
