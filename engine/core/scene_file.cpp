@@ -248,7 +248,7 @@ const json* childAt(const json* node, const std::string& token) {
     where = "field \"" + (cls && cls->is_string() ? cls->get<std::string>() : std::string("?")) + "." + at[i + 3] +
             "\"";
     for (std::size_t k = i + 4; k < at.size(); ++k) where += "[" + at[k] + "]";
-  } else if (node && i < at.size()) {
+  } else if (i < at.size()) {
     where = "\"" + at[i] + "\"";
   }
   const std::string what = (where.empty() ? "" : where + ": ") + o.number + " is out of range";

@@ -19,18 +19,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/text_word.hpp"
 #include "platform/reflection.hpp"
 #include "platform/value.hpp"
 
 namespace renovo::engine {
-
-struct TextWord {
-  std::string text;
-  // Written in quotes: `"none"` is the text none, `none` the empty value.
-  bool quoted = false;
-  friend bool operator==(const TextWord&, const TextWord&) = default;
-};
-using TextWords = std::vector<TextWord>;
 
 // Where references and resources are found; each reader of values brings its own.
 struct ValueLookup {
