@@ -2,6 +2,11 @@
 // cannot hold is refused with the file, the object and the field named.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "app/gadgets.hpp"
 #include "engine/core/scene_file.hpp"
 #include "engine/core/world.hpp"
@@ -63,6 +68,20 @@ TEST_F(SceneNumbers, OutOfRangeNumbersAreRefusedNamingFileObjectAndField) {
       EXPECT_EQ(e.what(), c.message) << c.text;
     }
   }
+}
+
+TEST_F(SceneNumbers, ATemplateFileNamesItsObjectToo) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("renovo-overflowing-template-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"object": {"children": [{"name": "Lid", "euler": [1e999, 0, 0]}], "name": "Crate"}})";
+  Scene storage("Crate", -1);
+  try {
+    engine::readObjectFile(file.string(), storage, world->resources());
+    ADD_FAILURE() << "loaded";
+  } catch (const engine::SceneFileError& e) {
+    EXPECT_EQ(e.what(), file.string() + R"(: object "Crate/Lid": "euler": 1e999 is out of range)");
+  }
+  std::filesystem::remove(file);
 }
 
 TEST_F(SceneNumbers, NumbersAtTheEdgeOfTheirRangeArriveExactly) {
