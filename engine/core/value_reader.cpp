@@ -143,10 +143,11 @@ bool textNumbers(const FieldType& t, const TextWords& words, std::vector<float>&
       error = quoted(p) + " is not a number";
       return false;
     }
-    if (n == Number::OutOfRange || !fitFloat(component, d, quoted(p), error)) {
+    if (n == Number::OutOfRange) {
       error = quoted(p) + kFloatRange;
       return false;
     }
+    if (!fitFloat(component, d, quoted(p), error)) return false;
     out.push_back(static_cast<float>(d));
   }
   return true;
