@@ -1,6 +1,7 @@
 #include "engine/core/scene_json.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -105,7 +106,60 @@ std::string withoutOverflows(const std::string& text) {
   return out;
 }
 
+// An object entry's name as the scene reader gives it: its own, else its template's, else
+// "GameObject".
+std::string entryName(const json& j) {
+  if (j.is_object() && j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
+  if (j.is_object() && j.contains("template") && j["template"].is_string()) return j["template"].get<std::string>();
+  return "GameObject";
+}
+
+// The child of a JSON value that one key or index of a location names, or null.
+const json* childAt(const json* node, const std::string& token) {
+  if (!node) return nullptr;
+  if (node->is_object()) {
+    auto it = node->find(token);
+    return it == node->end() ? nullptr : &*it;
+  }
+  std::size_t index = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), index);
+  if (!node->is_array() || ec != std::errc() || end != token.data() + token.size() || index >= node->size())
+    return nullptr;
+  return &(*node)[index];
+}
+
 }  // namespace
+
+std::string describeOverflow(const json& root, const NumberOverflow& o) {
+  const auto& at = o.at;
+  std::string path;
+  std::size_t i = 0;
+  const json* node = nullptr;
+  if (!at.empty() && at[0] == "object") {
+    node = childAt(&root, "object");
+    i = 1;
+  } else if (at.size() >= 2 && at[0] == "objects") {
+    node = childAt(childAt(&root, "objects"), at[1]);
+    i = 2;
+  }
+  while (node) {
+    path += (path.empty() ? "" : "/") + entryName(*node);
+    if (i + 1 >= at.size() || at[i] != "children") break;
+    node = childAt(childAt(node, "children"), at[i + 1]);
+    i += 2;
+  }
+  std::string where;
+  if (node && i + 3 < at.size() && at[i] == "components" && at[i + 2] == "fields") {
+    const json* cls = childAt(childAt(childAt(node, "components"), at[i + 1]), "class");
+    where = "field \"" + (cls && cls->is_string() ? cls->get<std::string>() : std::string("?")) + "." + at[i + 3] +
+            "\"";
+    for (std::size_t k = i + 4; k < at.size(); ++k) where += "[" + at[k] + "]";
+  } else if (i < at.size()) {
+    where = "\"" + at[i] + "\"";
+  }
+  const std::string what = (where.empty() ? "" : where + ": ") + o.number + " is out of range";
+  return path.empty() ? what : "object \"" + path + "\": " + what;
+}
 
 json parseSceneJson(const std::string& text, std::optional<NumberOverflow>& overflow) {
   overflow.reset();

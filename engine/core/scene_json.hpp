@@ -18,4 +18,8 @@ struct NumberOverflow {
 // Throws nlohmann::json::exception when the text is not JSON for another reason.
 nlohmann::json parseSceneJson(const std::string& text, std::optional<NumberOverflow>& overflow);
 
+// The object and field the overflow was written in, named as other scene errors name them:
+// `object "A/B": field "Door.speed": 1e400 is out of range`. `root` is what parseSceneJson gave.
+std::string describeOverflow(const nlohmann::json& root, const NumberOverflow& overflow);
+
 }  // namespace renovo::engine
