@@ -139,6 +139,7 @@ class Reader {
 
   // Fields go in after every object exists, so references may point forward.
   void applyFields() {
+    const ValueLookup here = lookup();
     for (auto& p : pending_) {
       const ClassInfo& cls = p.component->classInfo();
       for (auto& [name, v] : p.fields->items()) {
@@ -147,7 +148,7 @@ class Reader {
         if (!f) fail(p.path, where + " does not exist");
         Value value;
         std::string error;
-        if (!readJson(f->type, v, lookup(), value, error))
+        if (!readJson(f->type, v, here, value, error))
           fail(p.path, where + (error.starts_with('[') ? "" : ": ") + error);
         if (!f->set(*p.component, value))
           fail(p.path, where + ": the value does not fit a " + f->type.typeName);
