@@ -6,6 +6,7 @@
 #include "app/scene_dump.hpp"
 #include "app/script_runner.hpp"
 #include "app/value_text.hpp"
+#include "engine/core/operation_call.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
@@ -165,23 +166,13 @@ void run(const ScriptArgs& args, ScriptContext& ctx) {
 
 void call(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 2, 3, "PATH CLASS.OPERATION [ARG]");
-  std::string clsName, opName;
-  splitMember(ctx, args[1].text, "OPERATION", clsName, opName);
-  Component& c = ctx.component(ctx.object(args[0].text), clsName);
-  const OperationInfo* op = c.classInfo().operation(opName);
-  if (!op) {
-    std::string names;
-    for (const auto& o : c.classInfo().operations) names += (names.empty() ? "" : ", ") + o.name;
-    ctx.fail(c.classInfo().name + " has no operation \"" + opName + "\" (its operations: " +
-             (names.empty() ? "none" : names) + ")");
-  }
-  Value argument;
-  if (args.size() == 3) {
-    if (!op->hasArgument) ctx.fail(clsName + "." + opName + " takes no argument");
-    argument = parsed(ctx, op->argument, {args[2]}, ValueUse::Assign);
-  }
-  if (!op->invoke(c, argument))
-    ctx.fail(clsName + "." + opName + " does not take " + quoteWord(args.size() == 3 ? args[2].text : ""));
+  GameObject& o = ctx.object(args[0].text);
+  engine::OperationCall op;
+  std::string error;
+  if (!op.resolve(o, args[1].text, args.size() == 3 ? &args[2] : nullptr, valueLookup(ctx.world(), ValueUse::Assign),
+                  error) ||
+      !op.invoke(Value(), error))
+    ctx.fail(error);
 }
 
 void set(const ScriptArgs& args, ScriptContext& ctx) {

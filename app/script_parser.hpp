@@ -6,14 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/text_word.hpp"
+
 namespace renovo::app {
 
-struct ScriptWord {
-  std::string text;
-  // Written in quotes: `"none"` is the text none, `none` the empty value.
-  bool quoted = false;
-  friend bool operator==(const ScriptWord&, const ScriptWord&) = default;
-};
+// The words values are read from: a script's words are the value reader's.
+using ScriptWord = engine::TextWord;
 using ScriptArgs = std::vector<ScriptWord>;
 
 struct ScriptLine {

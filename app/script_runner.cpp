@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/operation_call.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
@@ -39,13 +40,9 @@ GameObject& ScriptContext::object(const std::string& path) const {
 }
 
 Component& ScriptContext::component(GameObject& object, const std::string& className) const {
-  const ClassInfo* cls = ClassRegistry::instance().find(className);
-  if (!cls) fail("no component class \"" + className + "\"");
-  if (Component* c = object.getComponent(*cls)) return *c;
-  std::string has;
-  for (const auto& c : object.components())
-    if (c->alive()) has += (has.empty() ? "" : ", ") + c->classInfo().name;
-  fail("\"" + object.path() + "\" has no " + className + " (it has " + (has.empty() ? "no components" : has) + ")");
+  std::string error;
+  if (Component* c = engine::findComponent(object, className, error)) return *c;
+  fail(error);
 }
 
 SettingsStore& ScriptContext::settings() const {

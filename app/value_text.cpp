@@ -1,8 +1,6 @@
 #include "app/value_text.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/world.hpp"
 #include "platform/text.hpp"
@@ -27,60 +25,7 @@ bool sameFloat(double a, double b) {
   return std::abs(a - b) <= kFloatTolerance || static_cast<float>(a) == static_cast<float>(b);
 }
 
-std::vector<std::string> numberWords(const ScriptArgs& words) {
-  std::vector<std::string> out;
-  for (const auto& w : words) {
-    std::istringstream in(w.text);
-    for (std::string part; in >> part;) out.push_back(part);
-  }
-  return out;
-}
-
-bool parseNumbers(const ScriptArgs& words, std::size_t min, std::size_t max, std::vector<float>& out,
-                  std::string& error) {
-  const auto parts = numberWords(words);
-  if (parts.size() < min || parts.size() > max) {
-    error = "wants " + (min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max)) +
-            " numbers, got " + std::to_string(parts.size());
-    return false;
-  }
-  for (const auto& p : parts) {
-    double d;
-    if (!parseFloat(p, d)) {
-      error = "\"" + p + "\" is not a number";
-      return false;
-    }
-    out.push_back(static_cast<float>(d));
-  }
-  return true;
-}
-
-std::string joined(const ScriptArgs& words) {
-  std::string s;
-  for (const auto& w : words) s += (s.empty() ? "" : " ") + quoteWord(w.text);
-  return s;
-}
-
 }  // namespace
-
-bool parseInt(std::string_view text, std::int64_t& out) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
-}
-
-bool parseFloat(std::string_view text, double& out) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
-}
-
-bool parseBool(std::string_view text, bool& out) {
-  if (text == "true" || text == "True") out = true;
-  else if (text == "false" || text == "False") out = false;
-  else return false;
-  return true;
-}
 
 std::string objectPath(const Object* object) {
   if (!object || !object->alive()) return "none";
@@ -119,150 +64,19 @@ std::string formatValue(const Value& value, const FieldType* type) {
   return std::visit(Visitor{type}, value.data);
 }
 
-std::string describeType(const FieldType& type) {
-  switch (type.kind) {
-    case FieldKind::Int: return type.enumNames.empty() ? "an integer" : "an integer or a name";
-    case FieldKind::Float: return "a number";
-    case FieldKind::Bool: return "true or false";
-    case FieldKind::String: return "a string";
-    case FieldKind::Vector2: return "2 numbers";
-    case FieldKind::Vector3: return "3 numbers";
-    case FieldKind::Rgba: return "3 or 4 numbers";
-    case FieldKind::Object: return "an object path or none";
-    case FieldKind::Resource: return "a resource name or none";
-    case FieldKind::Array: return "one word per element";
-    case FieldKind::Payload: return "a value no script can write";
-  }
-  return "?";
+engine::ValueLookup valueLookup(engine::World& world, ValueUse use) {
+  engine::ValueLookup lookup;
+  lookup.object = [&world](const std::string& path) { return world.find(path); };
+  lookup.resource = [&world, use](const FieldType& t, const std::string& name) -> std::shared_ptr<Resource> {
+    if (use == ValueUse::Compare) return std::make_shared<NamedResource>(t.typeName, name);
+    return t.load ? t.load(name) : world.resources().load(t.typeName, name);
+  };
+  return lookup;
 }
 
 bool parseValue(const FieldType& type, const ScriptArgs& words, engine::World& world, ValueUse use, Value& out,
                 std::string& error) {
-  auto one = [&]() -> const ScriptWord* {
-    if (words.size() == 1) return &words.front();
-    error = words.empty() ? "wants " + describeType(type) + ", got nothing"
-                          : "wants one word (" + describeType(type) + "), got " + std::to_string(words.size()) +
-                                ": " + joined(words) + "; quote a value that holds blanks";
-    return nullptr;
-  };
-  switch (type.kind) {
-    case FieldKind::Int: {
-      const ScriptWord* w = one();
-      if (!w) return false;
-      std::int64_t i;
-      if (parseInt(w->text, i)) {
-        out = Value(i);
-        return true;
-      }
-      for (const auto& [name, number] : type.enumNames)
-        if (name == w->text) {
-          out = Value(number);
-          return true;
-        }
-      error = "\"" + w->text + "\" is not " + describeType(type);
-      return false;
-    }
-    case FieldKind::Float: {
-      const ScriptWord* w = one();
-      if (!w) return false;
-      double d;
-      if (!parseFloat(w->text, d)) {
-        error = "\"" + w->text + "\" is not a number";
-        return false;
-      }
-      out = Value(d);
-      return true;
-    }
-    case FieldKind::Bool: {
-      const ScriptWord* w = one();
-      if (!w) return false;
-      bool b;
-      if (!parseBool(w->text, b)) {
-        error = "\"" + w->text + "\" is not true or false";
-        return false;
-      }
-      out = Value(b);
-      return true;
-    }
-    case FieldKind::String: {
-      const ScriptWord* w = one();
-      if (!w) return false;
-      out = Value(w->text);
-      return true;
-    }
-    case FieldKind::Vector2:
-    case FieldKind::Vector3:
-    case FieldKind::Rgba: {
-      std::vector<float> n;
-      const std::size_t min = type.kind == FieldKind::Vector2 ? 2 : 3;
-      const std::size_t max = type.kind == FieldKind::Rgba ? 4 : min;
-      if (!parseNumbers(words, min, max, n, error)) return false;
-      if (type.kind == FieldKind::Vector2) out = Value(Vec2(n[0], n[1]));
-      else if (type.kind == FieldKind::Vector3) out = Value(Vec3(n[0], n[1], n[2]));
-      else out = Value(Color(n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f));
-      return true;
-    }
-    case FieldKind::Object: {
-      const ScriptWord* w = one();
-      if (!w) return false;
-      if (!w->quoted && w->text == "none") {
-        out = Value(Ref<Object>());
-        return true;
-      }
-      GameObject* found = world.find(w->text);
-      if (!found) {
-        error = "no object \"" + w->text + "\"";
-        return false;
-      }
-      Object* target = type.resolve ? type.resolve(found) : found;
-      if (!target) {
-        error = "object \"" + w->text + "\" has no " + type.typeName;
-        return false;
-      }
-      out = Value(target);
-      return true;
-    }
-    case FieldKind::Resource: {
-      const ScriptWord* w = one();
-      if (!w) return false;
-      if (!w->quoted && w->text == "none") {
-        out = Value(std::shared_ptr<Resource>());
-        return true;
-      }
-      if (use == ValueUse::Compare) {
-        out = Value(std::shared_ptr<Resource>(std::make_shared<NamedResource>(type.typeName, w->text)));
-        return true;
-      }
-      auto loaded = type.load ? type.load(w->text) : world.resources().load(type.typeName, w->text);
-      if (!loaded) {
-        error = type.typeName + " \"" + w->text + "\" cannot be loaded";
-        return false;
-      }
-      out = Value(std::move(loaded));
-      return true;
-    }
-    case FieldKind::Array: {
-      if (!type.element) {
-        error = "the array's element type is unknown";
-        return false;
-      }
-      Value::Array elements;
-      for (std::size_t i = 0; i < words.size(); ++i) {
-        Value e;
-        std::string why;
-        if (!parseValue(*type.element, ScriptArgs{words[i]}, world, use, e, why)) {
-          error = "element " + std::to_string(i + 1) + ": " + why;
-          return false;
-        }
-        elements.push_back(std::move(e));
-      }
-      out = Value(std::move(elements));
-      return true;
-    }
-    case FieldKind::Payload: break;
-  }
-  error = "a " + type.typeName + " cannot be written in a script";
-  return false;
+  return engine::readText(type, words, valueLookup(world, use), out, error);
 }
 
 bool sameValue(const Value& a, const Value& b) {

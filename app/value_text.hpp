@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/script_parser.hpp"
+#include "engine/core/value_reader.hpp"
 #include "platform/reflection.hpp"
 #include "platform/value.hpp"
 
@@ -20,11 +21,11 @@ namespace renovo::app {
 // Floats within this of each other compare equal.
 inline constexpr double kFloatTolerance = 0.0001;
 
-// Whole words only: "12" but not "12a" or "1.5".
-bool parseInt(std::string_view text, std::int64_t& out);
-bool parseFloat(std::string_view text, double& out);
-// true, false, True or False.
-bool parseBool(std::string_view text, bool& out);
+// The text rules are the value reader's, shared with scene files and callback bindings.
+using engine::describeType;
+using engine::parseBool;
+using engine::parseFloat;
+using engine::parseInt;
 
 // The path an object, a transform or a component reads as; "none" for null.
 std::string objectPath(const Object* object);
@@ -35,17 +36,16 @@ std::string formatValue(const Value& value, const FieldType* type = nullptr);
 // loads anything.
 enum class ValueUse { Assign, Compare };
 
-// Reads `words` as a value of `type`. A vector or colour is one quoted word of numbers or
-// one word per number; an array is one word per element; object paths are looked up in
-// `world`. False, with `error` saying what does not fit, otherwise.
+// Object paths as `world` finds them; resources loaded, or only named for comparing.
+engine::ValueLookup valueLookup(engine::World& world, ValueUse use);
+
+// Reads `words` as a value of `type` by the value reader's rules (engine/core/value_reader.hpp);
+// object paths are looked up in `world`. False, with `error` saying what does not fit.
 bool parseValue(const FieldType& type, const ScriptArgs& words, engine::World& world, ValueUse use, Value& out,
                 std::string& error);
 
 // Equal values; floats (also inside vectors and colours) within kFloatTolerance, references
 // by their target, resources by name.
 bool sameValue(const Value& a, const Value& b);
-
-// What a type's values look like, for messages: "an integer", "3 numbers", ...
-std::string describeType(const FieldType& type);
 
 }  // namespace renovo::app

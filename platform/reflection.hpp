@@ -11,7 +11,10 @@
 //     return info;
 //   }
 #include <any>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +44,11 @@ struct FieldType {
   std::shared_ptr<Resource> (*load)(const std::string&) = nullptr;
   // The values of an enumeration, when it names them.
   std::vector<std::pair<std::string, int>> enumNames;
+  // What fits: integers from intMin to intMax (32 bits unless the field's type says
+  // otherwise), floats finite and no larger than floatMax either way.
+  std::int64_t intMin = std::numeric_limits<std::int32_t>::min();
+  std::int64_t intMax = std::numeric_limits<std::int32_t>::max();
+  double floatMax = std::numeric_limits<float>::max();
 };
 
 struct FieldInfo {
@@ -139,6 +147,21 @@ const char* objectTypeName() {
   else return T::ClassName;
 }
 
+// The range an integer or enumeration type holds, as far as 64 signed bits reach.
+template <class F>
+constexpr std::pair<std::int64_t, std::int64_t> intLimits() {
+  if constexpr (std::is_enum_v<F>) {
+    return intLimits<std::underlying_type_t<F>>();
+  } else {
+    using L = std::numeric_limits<F>;
+    const std::int64_t lo = std::is_signed_v<F> ? static_cast<std::int64_t>(L::min()) : 0;
+    const std::int64_t hi = sizeof(F) < sizeof(std::int64_t) || std::is_signed_v<F>
+                                ? static_cast<std::int64_t>(L::max())
+                                : std::numeric_limits<std::int64_t>::max();
+    return {lo, hi};
+  }
+}
+
 bool toInt(const Value& v, std::int64_t& out);
 bool toDouble(const Value& v, double& out);
 }  // namespace detail
@@ -168,11 +191,16 @@ struct FieldTraits {
 template <class F>
 struct FieldTraits<F, std::enable_if_t<(std::is_integral_v<F> && !std::is_same_v<F, bool>) || std::is_enum_v<F>>> {
   static constexpr bool describable = true;
-  static FieldType type() { return {FieldKind::Int, "int", nullptr, nullptr, nullptr, {}}; }
+  static FieldType type() {
+    FieldType t{FieldKind::Int, "int", nullptr, nullptr, nullptr, {}};
+    t.intMin = detail::intLimits<F>().first;
+    t.intMax = detail::intLimits<F>().second;
+    return t;
+  }
   static Value toValue(F v) { return Value(static_cast<std::int64_t>(v)); }
   static bool fromValue(const Value& v, F& out) {
     std::int64_t i;
-    if (!detail::toInt(v, i)) return false;
+    if (!detail::toInt(v, i) || i < detail::intLimits<F>().first || i > detail::intLimits<F>().second) return false;
     out = static_cast<F>(i);
     return true;
   }
@@ -181,11 +209,16 @@ struct FieldTraits<F, std::enable_if_t<(std::is_integral_v<F> && !std::is_same_v
 template <>
 struct FieldTraits<LayerMask> {
   static constexpr bool describable = true;
-  static FieldType type() { return {FieldKind::Int, "LayerMask", nullptr, nullptr, nullptr, {}}; }
+  static FieldType type() {
+    FieldType t{FieldKind::Int, "LayerMask", nullptr, nullptr, nullptr, {}};
+    t.intMin = 0;
+    t.intMax = std::numeric_limits<unsigned>::max();
+    return t;
+  }
   static Value toValue(LayerMask v) { return Value(static_cast<std::int64_t>(v.value)); }
   static bool fromValue(const Value& v, LayerMask& out) {
     std::int64_t i;
-    if (!detail::toInt(v, i)) return false;
+    if (!detail::toInt(v, i) || i < 0 || i > std::int64_t{std::numeric_limits<unsigned>::max()}) return false;
     out.value = static_cast<unsigned>(i);
     return true;
   }
@@ -194,11 +227,18 @@ struct FieldTraits<LayerMask> {
 template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static constexpr bool describable = true;
-  static FieldType type() { return {FieldKind::Float, "float", nullptr, nullptr, nullptr, {}}; }
+  static FieldType type() {
+    FieldType t{FieldKind::Float, "float", nullptr, nullptr, nullptr, {}};
+    t.floatMax = static_cast<double>(std::numeric_limits<F>::max());
+    return t;
+  }
   static Value toValue(F v) { return Value(static_cast<double>(v)); }
   static bool fromValue(const Value& v, F& out) {
     double d;
-    if (!detail::toDouble(v, d)) return false;
+    // Never narrowed: a value the type cannot hold is refused, not made infinite.
+    if (!detail::toDouble(v, d) || !std::isfinite(d) ||
+        std::abs(d) > static_cast<double>(std::numeric_limits<F>::max()))
+      return false;
     out = static_cast<F>(d);
     return true;
   }

@@ -45,6 +45,8 @@ struct NamedEnumTraits {
     FieldType t{FieldKind::Int, E_name(E{}), nullptr, nullptr, nullptr, {}};
     int i = 0;
     for (const char* n : E_names(E{})) t.enumNames.emplace_back(n, i++);
+    t.intMin = 0;
+    t.intMax = i - 1;
     return t;
   }
   static Value toValue(E v) { return Value(static_cast<std::int64_t>(v)); }

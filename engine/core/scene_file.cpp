@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,8 @@
 #include "engine/core/access.hpp"
 #include "engine/core/instantiate.hpp"
 #include "engine/core/resource_cache.hpp"
+#include "engine/core/scene_json.hpp"
+#include "engine/core/value_reader.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
 
@@ -20,26 +23,11 @@ using detail::GameObjectAccess;
 
 namespace {
 
-const char* kindName(FieldKind k) {
-  switch (k) {
-    case FieldKind::Int: return "an integer";
-    case FieldKind::Float: return "a number";
-    case FieldKind::Bool: return "true or false";
-    case FieldKind::String: return "a string";
-    case FieldKind::Vector2: return "an array of 2 numbers";
-    case FieldKind::Vector3: return "an array of 3 numbers";
-    case FieldKind::Rgba: return "an array of 3 or 4 numbers";
-    case FieldKind::Object: return "{\"ref\": PATH} or null";
-    case FieldKind::Resource: return "a resource name or null";
-    case FieldKind::Array: return "an array";
-    case FieldKind::Payload: return "nothing a file can hold";
-  }
-  return "?";
-}
-
-std::string jsonTypeName(const json& j) {
-  if (j.is_object() && j.contains("ref")) return "a reference";
-  return j.type_name();
+FieldType layerType() {
+  FieldType t = FieldTraits<int>::type();
+  t.intMin = 0;
+  t.intMax = 31;
+  return t;
 }
 
 class Reader {
@@ -103,9 +91,10 @@ class Reader {
       o->setTag(j["tag"].get<std::string>());
     }
     if (j.contains("layer")) {
-      if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
-        fail(path, "\"layer\" must be an integer from 0 to 31");
-      o->setLayer(j["layer"].get<int>());
+      Value layer;
+      std::string error;
+      if (!readJson(layerType(), j["layer"], {}, layer, error)) fail(path, "\"layer\" must be an integer from 0 to 31");
+      o->setLayer(static_cast<int>(*layer.as<std::int64_t>()));
     }
     if (j.contains("active")) {
       if (!j["active"].is_boolean()) fail(path, "\"active\" must be true or false");
@@ -150,13 +139,17 @@ class Reader {
 
   // Fields go in after every object exists, so references may point forward.
   void applyFields() {
+    const ValueLookup here = lookup();
     for (auto& p : pending_) {
       const ClassInfo& cls = p.component->classInfo();
       for (auto& [name, v] : p.fields->items()) {
         const FieldInfo* f = cls.field(name);
         const std::string where = "field \"" + cls.name + "." + name + "\"";
         if (!f) fail(p.path, where + " does not exist");
-        Value value = convert(v, f->type, p.path, where);
+        Value value;
+        std::string error;
+        if (!readJson(f->type, v, here, value, error))
+          fail(p.path, where + (error.starts_with('[') ? "" : ": ") + error);
         if (!f->set(*p.component, value))
           fail(p.path, where + ": the value does not fit a " + f->type.typeName);
       }
@@ -181,72 +174,22 @@ class Reader {
   Vec3 vec3(const json& j, const std::string& path, const std::string& key) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
       fail(path, "\"" + key + "\" must be an array of 3 numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    Value v;
+    std::string error;
+    if (!readJson(FieldTraits<Vec3>::type(), j, {}, v, error)) fail(path, "\"" + key + "\": " + error);
+    return *v.as<Vec3>();
   }
 
-  Value convert(const json& v, const FieldType& t, const std::string& path, const std::string& where) {
-    auto wrong = [&]() -> Value {
-      fail(path, where + ": expected " + kindName(t.kind) + ", found " + jsonTypeName(v));
+  // References name objects of this file; resources come from the file's cache.
+  ValueLookup lookup() {
+    ValueLookup l;
+    l.object = [this](const std::string& target) -> GameObject* {
+      auto it = paths_.find(target);
+      return it == paths_.end() ? nullptr : it->second;
     };
-    switch (t.kind) {
-      case FieldKind::Int:
-        if (v.is_number_integer()) return Value(v.get<std::int64_t>());
-        if (v.is_string())
-          for (auto& [n, value] : t.enumNames)
-            if (n == v.get<std::string>()) return Value(value);
-        return wrong();
-      case FieldKind::Float:
-        if (v.is_number()) return Value(v.get<double>());
-        return wrong();
-      case FieldKind::Bool:
-        if (v.is_boolean()) return Value(v.get<bool>());
-        return wrong();
-      case FieldKind::String:
-        if (v.is_string()) return Value(v.get<std::string>());
-        return wrong();
-      case FieldKind::Vector2:
-        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
-          return Value(Vec2(v[0].get<float>(), v[1].get<float>()));
-        return wrong();
-      case FieldKind::Vector3:
-        if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-          return Value(Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()));
-        return wrong();
-      case FieldKind::Rgba:
-        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-          for (auto& e : v)
-            if (!e.is_number()) return wrong();
-          return Value(Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                             v.size() == 4 ? v[3].get<float>() : 1.0f));
-        }
-        return wrong();
-      case FieldKind::Object: {
-        if (v.is_null()) return Value();
-        if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string() || v.size() != 1) return wrong();
-        const std::string target = v["ref"].get<std::string>();
-        auto it = paths_.find(target);
-        if (it == paths_.end()) fail(path, where + ": no object \"" + target + "\" in this file");
-        Object* resolved = t.resolve ? t.resolve(it->second) : it->second;
-        if (!resolved) fail(path, where + ": object \"" + target + "\" has no " + t.typeName);
-        return Value(resolved);
-      }
-      case FieldKind::Resource: {
-        if (v.is_null()) return Value(std::shared_ptr<Resource>());
-        if (!v.is_string()) return wrong();
-        auto res = resources_.load(t.typeName, v.get<std::string>());
-        if (!res) fail(path, where + ": " + t.typeName + " \"" + v.get<std::string>() + "\" cannot be loaded");
-        return Value(std::move(res));
-      }
-      case FieldKind::Array: {
-        if (!v.is_array()) return wrong();
-        Value::Array out;
-        for (std::size_t i = 0; i < v.size(); ++i)
-          out.push_back(convert(v[i], *t.element, path, where + "[" + std::to_string(i) + "]"));
-        return Value(std::move(out));
-      }
-      case FieldKind::Payload: return wrong();
-    }
-    return wrong();
+    l.scope = " in this file";
+    l.resource = [this](const FieldType& t, const std::string& name) { return resources_.load(t.typeName, name); };
+    return l;
   }
 
   std::string label_;
@@ -257,16 +200,24 @@ class Reader {
   std::size_t built_ = 0;
 };
 
+json parseText(const std::string& text, const std::string& label) {
+  std::optional<NumberOverflow> overflow;
+  json j;
+  try {
+    j = parseSceneJson(text, overflow);
+  } catch (const json::exception& e) {
+    throw SceneFileError(label + ": not valid JSON: " + e.what());
+  }
+  if (overflow) throw SceneFileError(label + ": " + describeOverflow(j, *overflow));
+  return j;
+}
+
 json parseFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneFileError(path + ": cannot be opened");
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    return json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    throw SceneFileError(path + ": not valid JSON: " + e.what());
-  }
+  return parseText(ss.str(), path);
 }
 
 void readScene(const json& j, const std::string& label, Scene& scene, ResourceCache& resources,
@@ -289,13 +240,7 @@ void readSceneFile(const std::string& path, Scene& scene, ResourceCache& resourc
 }
 
 void readSceneText(const std::string& text, const std::string& label, Scene& scene, ResourceCache& resources) {
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw SceneFileError(label + ": not valid JSON: " + e.what());
-  }
-  readScene(j, label, scene, resources, nullptr);
+  readScene(parseText(text, label), label, scene, resources, nullptr);
 }
 
 GameObject& readObjectFile(const std::string& path, Scene& storage, ResourceCache& resources) {

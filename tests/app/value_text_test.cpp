@@ -49,6 +49,7 @@ TEST_F(ValueText, VectorsAreOneQuotedWordOrOneWordPerNumber) {
 
 TEST_F(ValueText, ScalarsAndTheirErrors) {
   EXPECT_EQ(*parse(FieldTraits<int>::type(), {{"-12", false}}).as<std::int64_t>(), -12);
+  EXPECT_EQ(*parse(FieldTraits<int>::type(), {{"+12", false}}).as<std::int64_t>(), 12);
   EXPECT_EQ(*parse(FieldTraits<bool>::type(), {{"True", false}}).as<bool>(), true);
   EXPECT_EQ(*parse(FieldTraits<bool>::type(), {{"false", false}}).as<bool>(), false);
   EXPECT_EQ(*parse(FieldTraits<std::string>::type(), {{"none", false}}).as<std::string>(), "none");
@@ -58,6 +59,11 @@ TEST_F(ValueText, ScalarsAndTheirErrors) {
       {FieldTraits<float>::type(), "fast", "\"fast\" is not a number"},
       {FieldTraits<bool>::type(), "yes", "\"yes\" is not true or false"},
       {FieldTraits<Ref<GameObject>>::type(), "Nobody", "no object \"Nobody\""},
+      {FieldTraits<int>::type(), "4294967296", "\"4294967296\" is not an integer from -2147483648 to 2147483647"},
+      {FieldTraits<std::uint8_t>::type(), "256", "\"256\" is not an integer from 0 to 255"},
+      {FieldTraits<float>::type(), "1e39", "\"1e39\" is out of range for a float"},
+      {FieldTraits<float>::type(), "inf", "\"inf\" is not a number"},
+      {FieldTraits<Vec3>::type(), "1 1e39 0", "\"1e39\" is out of range for a float"},
   };
   for (const auto& [type, word, message] : bad) {
     Value v;

@@ -114,7 +114,7 @@ TEST_F(Callbacks, BadBindingsSayWhatIsWrong) {
       {"Canvas/Probe Nope.Hit", "no component class \"Nope\""},
       {"Canvas/Probe Button.Press", "\"Canvas/Probe\" has no Button"},
       {"Canvas/Probe UiProbe.Jump", "UiProbe has no operation \"Jump\""},
-      {"Canvas/Probe UiProbe.Add many", "argument \"many\" is not a whole number"},
+      {"Canvas/Probe UiProbe.Add many", "\"many\" is not an integer"},
       {"Canvas/Probe UiProbe.Hit 3", "UiProbe.Hit takes no argument"},
       {"Canvas/Probe GameObject.Destroy", "GameObject has no operation \"Destroy\""},
   };
