@@ -15,6 +15,16 @@ namespace renovo::app {
 
 std::string defaultContentDir() { return RENOVO_CONTENT_DIR; }
 
+bool parseCount(const std::string& text, std::int64_t max, std::int64_t& count) {
+  // Digits only: no sign, blank, base prefix or separator, and nothing saturates.
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value > max) return false;
+  count = value;
+  return true;
+}
+
 bool parseWindowSize(const std::string& text, int& width, int& height) {
   const auto x = text.find('x');
   if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
@@ -45,13 +55,10 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   app.add_option("--screenshot", o.screenshotPath, "Save a screenshot of the last frame (window mode)")
       ->type_name("FILE");
-  app.add_option("--frames", o.frames, "Stop after this many frames")
-      ->check(CLI::Validator(
-          [](const std::string& text) {
-            return !text.empty() && text.front() != '-' ? std::string() : "a count of 0 or more is wanted, not " + text;
-          },
-          "", "count"))
-      ->type_name("N");
+  std::string frames;
+  CLI::Option* framesOption =
+      app.add_option("--frames", frames, "Stop after this many frames (0 to " + std::to_string(kMaxFrames) + ")")
+          ->type_name("N");
 
   app.footer(
       "\nExamples:\n  renovo --headless --script content/demo.play\n  renovo --headless --frames 600\n"
@@ -81,6 +88,8 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   }
   if (!parseWindowSize(window, o.windowWidth, o.windowHeight))
     return usage("--window wants WIDTHxHEIGHT, such as 1280x720, not \"" + window + "\"");
+  if (framesOption->count() > 0 && !parseCount(frames, kMaxFrames, o.frames))
+    return usage("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not \"" + frames + "\"");
   if (list->parsed()) o.command = AppCommand::SettingsList;
   if (get->parsed()) o.command = AppCommand::SettingsGet;
   if (o.dataDir.empty()) o.dataDir = device::defaultDataDir();

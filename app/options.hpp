@@ -38,6 +38,13 @@ std::string defaultContentDir();
 int parseArguments(int argc, const char* const* argv, AppOptions& options, std::ostream& out, std::ostream& err);
 int parseArguments(const std::vector<std::string>& args, AppOptions& options, std::ostream& out, std::ostream& err);
 
+// The most --frames takes: over 190 days at 60 frames a second.
+inline constexpr std::int64_t kMaxFrames = 1'000'000'000;
+
+// A count written in decimal digits alone, 0 to `max`. False (and `count` untouched)
+// for anything else: signs, blanks, "0x5", "1e3", numbers past `max`.
+bool parseCount(const std::string& text, std::int64_t max, std::int64_t& count);
+
 // "1280x720" -> 1280, 720. False for anything else (each side 1 to 16384).
 bool parseWindowSize(const std::string& text, int& width, int& height);
 

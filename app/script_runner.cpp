@@ -1,7 +1,7 @@
 #include "app/script_runner.hpp"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/operation_call.hpp"
@@ -73,16 +73,25 @@ void ScriptRunner::runFrames(std::int64_t count) {
 }
 
 ScriptResult ScriptRunner::runFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto refuse = [&](const std::string& why) {
     ScriptResult r;
     r.status = ScriptResult::Status::Failed;
-    r.message = path + ": the script cannot be opened";
+    r.message = path + ": " + why;
     return r;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return runText(text.str(), path);
+  };
+  // A folder opens as a stream that reads as empty, which would hold with no commands.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return refuse("is a folder, not a script");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("the script cannot be opened");
+  // Read to one byte past the bound, so that /dev/zero or a runaway file ends here.
+  std::string text(kMaxScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return refuse("the script cannot be read");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxScriptBytes)
+    return refuse("the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+  return runText(text, path);
 }
 
 ScriptResult ScriptRunner::runText(std::string_view text, const std::string& label) {

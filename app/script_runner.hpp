@@ -94,6 +94,9 @@ class ScriptRunner {
 
   // The whole script is read first: a syntax error or an unknown command fails before
   // anything runs. The log's capture is cleared at the start (expect-log reads it).
+  // A folder, a file that cannot be opened or read, or one past kMaxScriptBytes fails
+  // without running anything.
+  static constexpr std::size_t kMaxScriptBytes = 16u << 20;
   ScriptResult runFile(const std::string& path);
   ScriptResult runText(std::string_view text, const std::string& label = "script");
 

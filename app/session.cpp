@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/unsaved_notice.hpp"
 #include "device/config_file.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
@@ -40,6 +41,11 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
   }
   s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
   s->services_->install();
+  // The game goes on with a store in memory; the player must know nothing is kept.
+  if (!s->services_->settings.persistent()) {
+    s->storageNotice_ = unsavedNotice(options.dataDir);
+    err << "renovo: " << s->storageNotice_ << "\n";
+  }
   s->world_ = std::make_unique<engine::World>(options.contentDir, simulatedClock);
   return s;
 }

@@ -4,6 +4,7 @@
 // world over the content folder. Torn down in reverse.
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "app/options.hpp"
 
@@ -28,12 +29,15 @@ class AppSession {
 
   engine::World& world() { return *world_; }
   device::DeviceServices& services() { return *services_; }
+  // Empty, or the line (already on `err`) saying that this run keeps no settings.
+  const std::string& storageNotice() const { return storageNotice_; }
 
  private:
   AppSession() = default;
   std::unique_ptr<device::FileLogSink> logFile_;
   std::unique_ptr<device::DeviceServices> services_;
   std::unique_ptr<engine::World> world_;
+  std::string storageNotice_;
 };
 
 }  // namespace renovo::app

@@ -44,9 +44,12 @@ int runSettingsCommand(const AppOptions& options, std::ostream& out, std::ostrea
   }
   StreamSink sink(err);
   SinkScope scope(&sink);
-  device::SqliteSettingsStore store(path);
+  // Read-only: looking at a store never converts, creates or repairs anything.
+  device::SqliteStoreOptions readOnly;
+  readOnly.readOnly = true;
+  device::SqliteSettingsStore store(path, readOnly);
   if (!store.persistent()) {
-    err << "renovo: the settings store " << path << " cannot be read\n";
+    err << "renovo: the settings store " << path << " cannot be read (" << store.problem() << ")\n";
     return 1;
   }
   if (options.command == AppCommand::SettingsList) {

@@ -9,6 +9,7 @@
 #include "app/headless.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
+#include "app/unsaved_notice.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/render_system.hpp"
@@ -44,6 +45,7 @@ int runWindowMode(const AppOptions& options) {
   }
   render->setViewport(window->drawableWidth(), window->drawableHeight());
   render->attach();
+  if (!session->storageNotice().empty()) showUnsavedNotice(world, session->storageNotice());
   clearStopRequest();
   installStopSignals();
 

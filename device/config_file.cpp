@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "device/toml_nesting.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::device {
@@ -32,6 +33,8 @@ constexpr Field kFields[] = {
 };
 
 constexpr std::streamsize kMaxFileSize = 1 << 20;
+// The file needs two levels; the bound keeps the parser's recursion far from the stack's end.
+constexpr int kMaxNesting = 32;
 
 bool isKnownSection(std::string_view section) {
   for (const Field& field : kFields) {
@@ -163,6 +166,12 @@ std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, st
   text.resize(static_cast<size_t>(file.gcount()));
   if (file.gcount() > kMaxFileSize) {
     error = "Configuration file " + path + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
+    return std::nullopt;
+  }
+
+  if (const uint32_t line = lineNestedDeeperThan(text, kMaxNesting)) {
+    error = "Configuration file " + path + ":" + std::to_string(line) + " nests tables, keys or values deeper than " +
+            std::to_string(kMaxNesting) + " levels";
     return std::nullopt;
   }
 

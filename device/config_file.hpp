@@ -11,7 +11,8 @@
 namespace renovo::device {
 
 // Null, with `error` saying why (file and line where known), when the file cannot
-// be read, is not valid TOML or holds a value of the wrong type. Unknown keys are
+// be read, is larger than 1 MiB, nests deeper than 32 levels, is not valid TOML or
+// holds a value of the wrong type. Unknown keys are
 // logged, one line each, and skipped. Neither the log nor `error` ever holds the
 // SDK key. Absent keys stay empty.
 std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, std::string& error);

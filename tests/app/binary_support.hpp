@@ -61,9 +61,12 @@ struct ProgramRun {
 class Program {
  public:
   // Starts RENOVO_BINARY with `args`; its output goes to files in `scratch`.
-  Program(const std::vector<std::string>& args, const ScratchDir& scratch)
+  // With `prefix`, runs that command with RENOVO_BINARY and `args` as its arguments
+  // (setpriv, to drop root's privileges).
+  Program(const std::vector<std::string>& args, const ScratchDir& scratch, const std::vector<std::string>& prefix = {})
       : outPath_(scratch.file("stdout.txt")), errPath_(scratch.file("stderr.txt")) {
-    std::vector<std::string> all{RENOVO_BINARY};
+    std::vector<std::string> all = prefix;
+    all.push_back(RENOVO_BINARY);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -73,7 +76,7 @@ class Program {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + all[0]);
   }
@@ -87,9 +90,19 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   void signal(int sig) { ::kill(pid_, sig); }
+  // A program that has not ended after a generous limit is killed, so a hang shows as
+  // status 128 + SIGKILL instead of stalling the test run.
   ProgramRun wait() {
     int raw = 0;
-    ::waitpid(pid_, &raw, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::waitpid(pid_, &raw, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &raw, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     pid_ = -1;
     ProgramRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -103,9 +116,17 @@ class Program {
   pid_t pid_ = -1;
 };
 
-inline ProgramRun runRenovo(const std::vector<std::string>& args, const ScratchDir& scratch) {
-  Program p(args, scratch);
+inline ProgramRun runRenovo(const std::vector<std::string>& args, const ScratchDir& scratch,
+                            const std::vector<std::string>& prefix = {}) {
+  Program p(args, scratch, prefix);
   return p.wait();
+}
+
+// Root reads and writes whatever the mode bits say; a case about a write-protected
+// file or folder runs as nobody instead.
+inline std::vector<std::string> unprivileged() {
+  if (::geteuid() != 0) return {};
+  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
 }
 
 // Polls until `done` holds or a generous limit passes; the caller asserts on the result.

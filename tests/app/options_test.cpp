@@ -94,12 +94,33 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"settings", "get"},
                       std::vector<std::string>{"settings", "remove", "k"}));
 
+// CLI11 alone saturates a count past 64 bits and reads "0x5" as 5; a count is decimal
+// digits within the documented range or it is refused.
+TEST(Arguments, FrameCountsAreDecimalDigitsWithinTheRange) {
+  const std::vector<std::pair<std::string, std::int64_t>> good = {
+      {"0", 0}, {"7", 7}, {"017", 17}, {"1000000000", kMaxFrames}};
+  for (const auto& [text, frames] : good) {
+    const Parsed p = parse({"--frames", text});
+    ASSERT_EQ(p.code, -1) << text << ": " << p.err;
+    EXPECT_EQ(p.options.frames, frames) << text;
+  }
+  for (const std::string bad : {"99999999999999999999999", "9223372036854775808", "1000000001", "0x5", "0b101",
+                                "0o7", "+5", " 5", "5 ", "1e3", "5.0", "1_000", "1'000", "-0", "\xd9\xa5"}) {
+    const Parsed p = parse({"--frames=" + bad});
+    EXPECT_EQ(p.code, 2) << bad;
+    EXPECT_EQ(p.err.substr(0, p.err.find('\n')),
+              "renovo: --frames wants a whole number from 0 to 1000000000, not \"" + bad + "\"");
+  }
+}
+
 TEST(WindowSize, ReadsWidthByHeight) {
   int w = 0, h = 0;
   EXPECT_TRUE(parseWindowSize("1920x1080", w, h));
   EXPECT_EQ(w, 1920);
   EXPECT_EQ(h, 1080);
-  for (const char* bad : {"", "x", "1920x", "x1080", "1920X1080", "-1x5", "1920x1080 ", "99999x10"})
+  for (const char* bad : {"", "x", "1920x", "x1080", "1920X1080", "-1x5", "1920x1080 ", "99999x10", "16385x10",
+                          "99999999999999999999x10", "10x99999999999999999999", "0x10x20", "+800x600", " 800x600",
+                          "800x 600", "8e2x600", "800.0x600"})
     EXPECT_FALSE(parseWindowSize(bad, w, h)) << bad;
 }
 

@@ -104,6 +104,37 @@ TEST(ConfigFile, BrokenFilesAreRejectedNamingTheFileAndLine) {
   EXPECT_NE(error.find(dir.file("missing.toml")), std::string::npos) << error;
 }
 
+// Keys and tables nested past the bound are refused before toml++ sees them (a dotted
+// key of 40,000 parts overflows its stack); up to the bound they load as usual.
+TEST(ConfigFile, NestingPastTheBoundIsRefusedNamingTheLine) {
+  QuietLog quiet;
+  TempDir dir;
+  auto parts = [](int count, const char* first = "ads") {
+    std::string key = first;
+    for (int i = 1; i < count; ++i) key += ".k";
+    return key;
+  };
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"[ads]\nbanner_unit = \"b\"\n" + parts(40000) + " = 1\n", ":3"},
+      {"[" + parts(40000) + "]\n", ":1"},
+      {"\n[[" + parts(40000) + "]]\n", ":2"},
+      {"x = { " + parts(20) + " = { " + parts(20) + " = 1 } }\n", ":1"},
+      {parts(33) + " = 1\n", ":1"},
+  };
+  for (const auto& [text, line] : refused) {
+    SCOPED_TRACE(text.substr(0, 80));
+    std::string error;
+    EXPECT_FALSE(loadText(dir, text, error).has_value());
+    EXPECT_EQ(error, "Configuration file " + dir.file("renovo.toml") + line +
+                         " nests tables, keys or values deeper than 32 levels");
+  }
+
+  std::string error;
+  const auto config = loadText(dir, "[ads]\nbanner_unit = \"b\"\n" + parts(31, "deep") + " = 1\n", error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->bannerAdUnitId, "b");
+}
+
 // However the key is written, correctly or not, no piece of it reaches the log or
 // an error message.
 TEST(ConfigFile, TheSdkKeyNeverAppearsInTheLogOrAnError) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <variant>
 
 #include "device_test_support.hpp"
@@ -148,6 +151,17 @@ TEST(SqliteSettingsStore, AWriteSurvivesTheProcessBeingKilledRightAfter) {
   EXPECT_EQ(store.getString("name"), "Ada");
 }
 
+// A database of some other program, in the rollback-journal mode SQLite starts with.
+void writeForeignDatabase(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                             "INSERT INTO notes (body) VALUES ('buy paint'), ('call Ada')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
 // Every way the file can be unusable: one log line, no crash, settings work for
 // the run, and whatever was on disk is still there unchanged.
 TEST(SqliteSettingsStore, AnUnusableFileIsLoggedOnceLeftAloneAndReplacedByMemory) {
@@ -166,6 +180,7 @@ TEST(SqliteSettingsStore, AnUnusableFileIsLoggedOnceLeftAloneAndReplacedByMemory
          testing::writeFile(path, bytes);
        }},
       {"a directory in its place", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"another program's tables", [](const std::string& path) { writeForeignDatabase(path); }},
   };
   for (const auto& [name, damage] : cases) {
     SCOPED_TRACE(name);
@@ -193,6 +208,181 @@ TEST(SqliteSettingsStore, AnUnusableFileIsLoggedOnceLeftAloneAndReplacedByMemory
     if (isFile) {
       EXPECT_TRUE(testing::readFile(path) == before) << "the broken file was changed";
     }
+  }
+}
+
+// Inspection reads a store as it lies and leaves no trace, not even -wal or -shm files.
+TEST(SqliteSettingsStore, ReadOnlyItReadsWithoutChangingOrAddingAnyFile) {
+  SqliteStoreOptions readOnly;
+  readOnly.readOnly = true;
+  const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> stores = {
+      {"a store the game closed",
+       [](const std::string& path) {
+         SqliteSettingsStore store(path);
+         store.setInt("coins", 12);
+         store.setString("name", "Ada");
+       }},
+      {"an empty file", [](const std::string& path) { testing::writeFile(path, ""); }},
+      {"another program's tables", [](const std::string& path) { writeForeignDatabase(path); }},
+      {"not a database", [](const std::string& path) { testing::writeFile(path, std::string(3000, 'G')); }},
+  };
+  for (const auto& [name, make] : stores) {
+    SCOPED_TRACE(name);
+    QuietLog quiet;
+    TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    make(path);
+    const auto files = testing::listDirectory(dir.path());
+    const std::string before = testing::readFile(path);
+    Log::clearCapture();
+    {
+      SqliteSettingsStore store(path, readOnly);
+      if (name == "a store the game closed") {
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        EXPECT_EQ(store.getInt("coins"), 12);
+        EXPECT_EQ(keysOf(store.entries()), (std::vector<std::string>{"coins", "name"}));
+      } else if (name == "an empty file") {
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        EXPECT_TRUE(store.entries().empty());
+      } else {
+        EXPECT_FALSE(store.persistent());
+        EXPECT_FALSE(store.problem().empty());
+        EXPECT_TRUE(store.entries().empty());
+      }
+      // A write to an inspected store is refused and kept in memory alone.
+      store.setInt("coins", 99);
+      EXPECT_EQ(store.getInt("coins"), 99);
+    }
+    EXPECT_EQ(testing::listDirectory(dir.path()), files);
+    EXPECT_TRUE(testing::readFile(path) == before) << "the file was changed";
+    const auto lines = Log::captured();
+    ASSERT_EQ(lines.size(), 1u) << "only the refused write is logged: " << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("reading only"), std::string::npos) << lines[0];
+  }
+}
+
+// Another process holding the write lock, until told to let go.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      sqlite3* db = nullptr;
+      char signal = 'x';
+      if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+          sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('holder', 1, NULL)", nullptr, nullptr,
+                       nullptr) == SQLITE_OK) {
+        signal = 'L';
+      }
+      if (::write(ready[1], &signal, 1) != 1 || ::read(release[0], &signal, 1) != 1) ::_exit(2);
+      // Let go without keeping anything: what the store reads afterwards is its own.
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char signal = 0;
+    locked_ = ::read(ready[0], &signal, 1) == 1 && signal == 'L';
+    ::close(ready[0]);
+  }
+  ~LockHolder() { release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool locked() const { return locked_; }
+  void release() {
+    if (pid_ <= 0) return;
+    const char go = 'g';
+    (void)!::write(release_, &go, 1);
+    ::close(release_);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+SqliteStoreOptions shortLockWait() {
+  SqliteStoreOptions options;
+  options.lockWait = std::chrono::milliseconds(50);
+  return options;
+}
+
+// A write that cannot get the lock must not vanish: reads agree with it for the run,
+// and it reaches the file with the next write that gets through.
+TEST(SqliteSettingsStore, AWriteMetByALockHeldElsewhereIsKeptAndSavedWithTheNextWrite) {
+  QuietLog quiet;
+  TempDir dir;
+  const std::string path = dir.file("settings.sqlite");
+  SqliteSettingsStore store(path, shortLockWait());
+  store.setInt("coins", 1);
+  store.setString("name", "Ada");
+  store.setInt("spare", 9);
+  ASSERT_TRUE(Log::captured().empty());
+
+  LockHolder holder(path);
+  ASSERT_TRUE(holder.locked());
+  store.setInt("coins", 250);
+  store.setString("name", "Grace");
+  store.deleteKey("spare");
+  const auto lines = Log::captured();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("Could not save setting coins in " + path + " (database is locked)"), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(store.unsavedCount(), 3u);
+  EXPECT_EQ(store.getInt("coins"), 250);
+  EXPECT_EQ(store.getString("name"), "Grace");
+  EXPECT_FALSE(store.hasKey("spare"));
+  EXPECT_EQ(keysOf(store.entries()), (std::vector<std::string>{"coins", "name"}));
+  {
+    SqliteSettingsStore other(path);
+    EXPECT_EQ(other.getInt("coins"), 1) << "nothing reached the file while it was locked";
+  }
+
+  holder.release();
+  store.setInt("gems", 3);
+  EXPECT_EQ(store.unsavedCount(), 0u);
+  SqliteSettingsStore reopened(path);
+  EXPECT_EQ(reopened.getInt("coins"), 250);
+  EXPECT_EQ(reopened.getString("name"), "Grace");
+  EXPECT_FALSE(reopened.hasKey("spare"));
+  EXPECT_EQ(reopened.getInt("gems"), 3);
+}
+
+TEST(SqliteSettingsStore, WritesPutOffByALockAreSavedWhenTheStoreClosesOrReported) {
+  for (const bool releasedBeforeClose : {true, false}) {
+    SCOPED_TRACE(releasedBeforeClose ? "released before the store closes" : "still locked when it closes");
+    QuietLog quiet;
+    TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    std::optional<SqliteSettingsStore> store(std::in_place, path, shortLockWait());
+    store->setInt("coins", 1);
+    LockHolder holder(path);
+    ASSERT_TRUE(holder.locked());
+    store->setInt("coins", 40);
+    EXPECT_EQ(store->getInt("coins"), 40);
+    Log::clearCapture();
+    if (releasedBeforeClose) holder.release();
+    store.reset();
+    const auto lines = Log::captured();
+    if (releasedBeforeClose) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], "Could not save settings coins in " + path +
+                              " (database is locked); they were kept for this run only");
+    }
+    holder.release();
+    SqliteSettingsStore reopened(path);
+    EXPECT_EQ(reopened.getInt("coins"), releasedBeforeClose ? 40 : 1);
   }
 }
 
