@@ -88,7 +88,7 @@ void BM_UnloadScene(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_UnloadScene)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnloadScene)->Args({10000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 // A 50-object template: a root with 7 groups of 7 parts, each part pointing at its group.
 std::shared_ptr<Template> makeTemplate() {

@@ -7,15 +7,6 @@
 
 namespace renovo::engine {
 
-namespace {
-// The parser quotes what it last read, which may span lines; the report is one line.
-std::string oneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
-}
-}  // namespace
-
 BuildList BuildList::read(const std::string& contentDir) {
   const std::string path = contentDir + "/build.json";
   std::ifstream in(path);
@@ -24,7 +15,7 @@ BuildList BuildList::read(const std::string& contentDir) {
   try {
     in >> j;
   } catch (const std::exception& e) {
-    throw std::runtime_error(path + ": " + oneLine(e.what()));
+    throw std::runtime_error(path + ": " + e.what());
   }
   BuildList list;
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())

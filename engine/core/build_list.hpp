@@ -15,8 +15,8 @@ struct BuildList {
     using std::runtime_error::runtime_error;
   };
 
-  // Throws std::runtime_error naming the file, in one line, when it is malformed, and
-  // Missing (one) when it cannot be opened.
+  // Throws std::runtime_error naming the file when it is malformed, and Missing (one)
+  // when it cannot be opened.
   static BuildList read(const std::string& contentDir);
 };
 
