@@ -6,7 +6,6 @@
 #include "device/config_file.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
-#include "engine/core/build_list.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 
@@ -33,20 +32,24 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
     config = std::move(*loaded);
     log("Deployment configuration: " + device::redacted(config));
   }
+  s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
+  s->services_->install();
+  // The world reads the build list, once; the game cannot run without one.
   try {
-    engine::BuildList::read(options.contentDir);
+    s->world_ = std::make_unique<engine::World>(options.contentDir, simulatedClock);
   } catch (const std::exception& e) {
     err << "renovo: no usable content: " << e.what() << "\n";
     return nullptr;
   }
-  s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
-  s->services_->install();
+  if (!s->world_->missingBuildList().empty()) {
+    err << "renovo: no usable content: " << s->world_->missingBuildList() << "\n";
+    return nullptr;
+  }
   // The game goes on with a store in memory; the player must know nothing is kept.
   if (!s->services_->settings.persistent()) {
     s->storageNotice_ = unsavedNotice(options.dataDir);
     err << "renovo: " << s->storageNotice_ << "\n";
   }
-  s->world_ = std::make_unique<engine::World>(options.contentDir, simulatedClock);
   return s;
 }
 

@@ -9,7 +9,14 @@ namespace {
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
-extern "C" void onStopSignal(int) { g_stop.store(true); }
+// The first interrupt asks the loop to stop between frames; a second one, while the
+// program is still busy (a long unload, say), ends it at once the signal's own way.
+extern "C" void onStopSignal(int sig) {
+  if (g_stop.exchange(true)) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+}
 }  // namespace
 
 void installStopSignals() {

@@ -1,5 +1,6 @@
 #pragma once
 // SIGINT and SIGTERM end a run cleanly: the main loop sees the request between frames.
+// A second one before the run has ended ends the program at once.
 namespace renovo::app {
 
 void installStopSignals();

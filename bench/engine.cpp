@@ -1,4 +1,4 @@
-// The engine core's hot paths: an idle frame, instantiation and named messages.
+// The engine core's hot paths: idle frames, scene unloads, instantiation and named messages.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/world.hpp"
@@ -33,6 +33,62 @@ void BM_IdleFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_IdleFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A piece of furniture: fields only, no per-frame or first-frame step.
+struct Still : Component {
+  RENOVO_COMPONENT(Still)
+  int price = 0;
+};
+const ClassInfo& Still::staticClass() {
+  static const ClassInfo& info = ClassBuilder<Still>("Still").field("price", &Still::price).build();
+  return info;
+}
+
+// A frame of a house where nothing moves: components that have no step to run.
+void BM_StillFrame(benchmark::State& state) {
+  Log::setCaptureEnabled(false);
+  engine::World world("");
+  Scene& scene = world.newEmptyScene();
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) world.createObject("o", scene)->addComponent<Still>();
+  world.frame();
+  for (auto _ : state) world.frame();
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_StillFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Waits far longer than any run, so the routine is still pending at the unload.
+struct Waiter : Component {
+  RENOVO_COMPONENT(Waiter)
+  Routine linger() { co_await Wait::seconds(1e6); }
+};
+const ClassInfo& Waiter::staticClass() {
+  static const ClassInfo& info = ClassBuilder<Waiter>("Waiter").build();
+  return info;
+}
+
+// Replacing a scene of N root objects, each with a component and, for the second
+// argument 1, a waiting routine; the time runs until the old scene's memory is back.
+void BM_UnloadScene(benchmark::State& state) {
+  Log::setCaptureEnabled(false);
+  engine::World world("");
+  const int count = static_cast<int>(state.range(0));
+  const bool routines = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene& scene = world.newEmptyScene();
+    for (int i = 0; i < count; ++i) {
+      auto* w = world.createObject("o", scene)->addComponent<Waiter>();
+      if (routines) w->startRoutine(w->linger());
+    }
+    world.frame();
+    state.ResumeTiming();
+    world.newEmptyScene();
+    world.frame();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_UnloadScene)->Args({10000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 // A 50-object template: a root with 7 groups of 7 parts, each part pointing at its group.
 std::shared_ptr<Template> makeTemplate() {

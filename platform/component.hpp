@@ -1,7 +1,9 @@
 #pragma once
 // The base of everything that lives on a scene object and gets the engine's steps.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/object.hpp"
 #include "platform/routine.hpp"
@@ -18,13 +20,26 @@ namespace detail {
 struct ComponentAccess;
 }
 
+// Which of the per-frame steps a component class overrides.
+struct ComponentSteps {
+  bool update = true;
+  bool start = true;
+};
+
 // Put at the top of every component class; the class then defines
 // `static const ClassInfo& staticClass()` with its field and operation tables.
+// It also tells the class table which steps the class overrides, so the engine visits
+// only components that have something to run each frame.
 #define RENOVO_COMPONENT(T)                                                               \
  public:                                                                                  \
   static constexpr const char* ClassName = #T;                                            \
   static const ::renovo::ClassInfo& staticClass();                                        \
   const ::renovo::ClassInfo& classInfo() const override { return T::staticClass(); }     \
+  using StepsOwner = T;                                                                   \
+  static constexpr ::renovo::ComponentSteps overriddenSteps() {                           \
+    return {!::renovo::detail::isBaseStep<decltype(&T::update)>,                          \
+            !::renovo::detail::isBaseStep<decltype(&T::start)>};                          \
+  }                                                                                       \
                                                                                           \
  public:
 
@@ -85,6 +100,13 @@ class Component : public Object {
   bool startQueued_ = false;
   bool enabledNotified_ = false;
   bool destroyed_ = false;
+  std::int64_t updatedInFrame_ = -1;
 };
+
+namespace detail {
+// True when a class's `&T::update` (or start) still names the base's do-nothing step.
+template <class Member>
+inline constexpr bool isBaseStep = std::is_same_v<Member, void (Component::*)()>;
+}  // namespace detail
 
 }  // namespace renovo

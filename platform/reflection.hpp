@@ -75,6 +75,9 @@ class ClassInfo {
   std::vector<OperationInfo> operations;
   const ClassInfo* base = nullptr;
   bool (*isInstance)(const Component&) = nullptr;
+  // Whether the class has an every-frame / first-frame step; the engine skips the others.
+  bool hasUpdate = true;
+  bool hasStart = true;
 
   const FieldInfo* field(std::string_view n) const;
   const OperationInfo* operation(std::string_view n) const;
@@ -398,6 +401,14 @@ class ClassBuilder {
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
       info_.create = [] { return std::unique_ptr<Component>(new C()); };
     info_.isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+    // Only a class's own RENOVO_COMPONENT knows its overrides; others keep every step.
+    if constexpr (requires { typename C::StepsOwner; }) {
+      if constexpr (std::is_same_v<typename C::StepsOwner, C>) {
+        constexpr ComponentSteps steps = C::overriddenSteps();
+        info_.hasUpdate = steps.update;
+        info_.hasStart = steps.start;
+      }
+    }
   }
 
   // Takes over the base class's fields and operations.

@@ -30,7 +30,18 @@ struct ComponentAccess {
     c.start();
   }
   static void unqueueStart(Component& c) { c.startQueued_ = false; }
-  static void update(Component& c) { c.update(); }
+  // For a class with no first-frame or every-frame step there is nothing to wait for.
+  static void markStarted(Component& c) {
+    c.started_ = true;
+    c.startQueued_ = false;
+  }
+  // Runs the every-frame step unless it already ran in `frame`: an object moved to the
+  // other live scene during the update pass is met again there.
+  static void updateOnce(Component& c, std::int64_t frame) {
+    if (c.updatedInFrame_ == frame) return;
+    c.updatedInFrame_ = frame;
+    c.update();
+  }
   static void contact(Component& c, Collider& other) { c.onContact(other); }
   // Marks it destroyed, then runs its destroy step if it ever woke.
   static void destroy(Component& c);

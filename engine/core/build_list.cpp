@@ -10,7 +10,7 @@ namespace renovo::engine {
 BuildList BuildList::read(const std::string& contentDir) {
   const std::string path = contentDir + "/build.json";
   std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot be opened");
+  if (!in) throw Missing(path + ": cannot be opened");
   nlohmann::json j;
   try {
     in >> j;

@@ -1,4 +1,5 @@
 #pragma once
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,13 @@ namespace renovo::engine {
 struct BuildList {
   std::vector<std::string> scenes;  // paths relative to the content folder
 
-  // Throws std::runtime_error naming the file when it is missing or malformed.
+  // Thrown when there is no build list to read at all.
+  struct Missing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+
+  // Throws std::runtime_error naming the file when it is malformed, and Missing (one)
+  // when it cannot be opened.
   static BuildList read(const std::string& contentDir);
 };
 

@@ -74,6 +74,12 @@ void Scheduler::stopAll(const Component& owner) {
     if (r.key == &owner) r.dead = true;
 }
 
+void Scheduler::stopAllOf(const std::unordered_set<const Component*>& owners) {
+  if (owners.empty()) return;
+  for (auto& r : routines_)
+    if (!r.dead && owners.count(r.key)) r.dead = true;
+}
+
 bool Scheduler::isRunning(std::uint64_t id) const {
   return std::any_of(routines_.begin(), routines_.end(),
                      [&](const RoutineEntry& r) { return r.id == id && !r.dead && r.owner; });

@@ -2,6 +2,7 @@
 // Delayed and repeating calls by name, and stepped routines.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -24,6 +25,8 @@ class Scheduler {
   RoutineHandle start(Component& owner, Routine routine);
   void stop(RoutineHandle routine);
   void stopAll(const Component& owner);
+  // The routines of many components at once (a deactivated tree), in one pass.
+  void stopAllOf(const std::unordered_set<const Component*>& owners);
   bool isRunning(std::uint64_t id) const;
 
   // The frame's "due" point: delayed calls, then routines waiting on time or frames.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/access.hpp"
 #include "engine/core/builtin_classes.hpp"
 #include "engine/core/scene_file.hpp"
 #include "platform/log.hpp"
+#include "platform/reflection.hpp"
 
 namespace renovo::engine {
 
@@ -27,17 +30,18 @@ void forEachInTree(GameObject& root, F&& f) {
 
 World::World(std::string contentDir, bool simulatedClock)
     : contentDir_(std::move(contentDir)), scheduler_(clock_), resources_(contentDir_) {
+  try {
+    buildList_ = BuildList::read(contentDir_);
+  } catch (const BuildList::Missing& e) {
+    // Tests run worlds without content; scenes by index then fail with a log line. A
+    // broken list is another matter and leaves the constructor.
+    missingBuildList_ = e.what();
+  }
   clock_.simulated = simulatedClock;
   persistent_ = std::make_unique<Scene>("KeptAcrossScenes", -1);
   SceneAccess::setLive(*persistent_, true);
   registerBuiltinClasses();
   registerSceneFileLoaders(resources_);
-  try {
-    buildList_ = BuildList::read(contentDir_);
-  } catch (const std::exception& e) {
-    // Tests run worlds without content; scenes by index then fail with this message.
-    buildList_ = {};
-  }
   previous_ = g_current;
   g_current = this;
 }
@@ -116,6 +120,11 @@ void World::runStage(Stage stage) {
 
 void World::queueStart(Component& c) {
   if (ComponentAccess::started(c)) return;
+  const ClassInfo& cls = c.classInfo();
+  if (!cls.hasStart && !cls.hasUpdate) {
+    ComponentAccess::markStarted(c);
+    return;
+  }
   startQueue_.emplace_back(&c);
 }
 
@@ -127,29 +136,45 @@ void World::runStarts() {
     for (auto& ref : queue) {
       Component* c = ref.get();
       if (!c || ComponentAccess::started(*c)) continue;
-      if (c->isActiveAndEnabled() && c->gameObject().scene() && c->gameObject().scene()->isLive())
+      if (c->isActiveAndEnabled() && c->gameObject().scene() && c->gameObject().scene()->isLive()) {
         ComponentAccess::start(*c);
-      else
+        if (c->classInfo().hasUpdate)
+          if (UpdateList* list = updatesOf(c->gameObject().scene())) list->invalidate();
+      } else {
         ComponentAccess::unqueueStart(*c);
+      }
     }
   }
 }
 
+UpdateList* World::updatesOf(const Scene* scene) {
+  if (!scene) return nullptr;
+  if (scene == active_.get()) return &activeUpdates_;
+  if (scene == persistent_.get()) return &persistentUpdates_;
+  return nullptr;
+}
+
 void World::runUpdates() {
+  const std::int64_t frame = clock_.frame;
   for (Scene* scene : liveScenes()) {
-    auto& objects = SceneAccess::objects(*scene);
-    const std::size_t count = objects.size();
-    for (std::size_t i = 0; i < count && i < objects.size(); ++i) {
-      GameObject& o = *objects[i];
-      if (GameObjectAccess::destroyed(o) || !o.activeInHierarchy()) continue;
-      auto& comps = GameObjectAccess::components(o);
-      const std::size_t n = comps.size();
-      for (std::size_t k = 0; k < n && k < comps.size(); ++k) {
-        Component& c = *comps[k];
-        if (c.enabled() && ComponentAccess::started(c) && !ComponentAccess::destroyed(c)) ComponentAccess::update(c);
+    UpdateList* list = updatesOf(scene);
+    // Steps may move objects between the two live scenes; the list they walk stays as it
+    // is until the walk is over, and an entry counts only while its object is still here.
+    // An object is judged as the walk reaches it, and its components then run together,
+    // whatever the first of them does to it.
+    const std::vector<Component*>& items = list->current(*scene);
+    const GameObject* object = nullptr;
+    bool runs = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      Component& c = *items[i];
+      if (&c.gameObject() != object) {
+        object = &c.gameObject();
+        runs = !GameObjectAccess::destroyed(*object) && object->scene() == scene && object->activeInHierarchy();
       }
+      if (!runs || ComponentAccess::destroyed(c) || !c.enabled()) continue;
+      ComponentAccess::updateOnce(c, frame);
       // A step may have replaced the scene under us.
-      if (scene != active_.get() && scene != persistent_.get()) break;
+      if (updatesOf(scene) != list) break;
     }
   }
 }
@@ -192,12 +217,20 @@ void World::wakeTree(GameObject& root) {
 }
 
 void World::onDeactivated(GameObject& object) {
+  // One pass over the routines for the whole tree, however big.
+  std::unordered_set<const Component*> owners;
   forEachInTree(object, [&](GameObject& o) {
-    for (auto& c : GameObjectAccess::components(o)) {
-      if (ComponentAccess::destroyed(*c)) continue;
-      scheduler_.stopAll(*c);
-      if (ComponentAccess::enabledNotified(*c)) ComponentAccess::disable(*c);
-    }
+    for (auto& c : GameObjectAccess::components(o))
+      if (!ComponentAccess::destroyed(*c)) owners.insert(c.get());
+  });
+  scheduler_.stopAllOf(owners);
+  disableTree(object);
+}
+
+void World::disableTree(GameObject& root) {
+  forEachInTree(root, [&](GameObject& o) {
+    for (auto& c : GameObjectAccess::components(o))
+      if (!ComponentAccess::destroyed(*c) && ComponentAccess::enabledNotified(*c)) ComponentAccess::disable(*c);
   });
 }
 
@@ -214,19 +247,30 @@ GameObject* World::createObject(std::string name, Scene& scene, Transform* paren
 }
 
 void World::moveTree(GameObject& root, Scene& to) {
+  // The moved objects join `to` in tree order; each scene they leave is swept once.
+  std::vector<GameObject*> moving;
+  std::vector<Scene*> sources;
   forEachInTree(root, [&](GameObject& o) {
-    Scene* from = o.scene();
-    if (from == &to) return;
-    if (from) {
-      auto& objs = SceneAccess::objects(*from);
-      auto it = std::find_if(objs.begin(), objs.end(), [&](auto& p) { return p.get() == &o; });
-      if (it != objs.end()) {
-        SceneAccess::objects(to).push_back(std::move(*it));
-        objs.erase(it);
-      }
-    }
-    GameObjectAccess::setScene(o, &to);
+    if (o.scene() == &to) return;
+    moving.push_back(&o);
+    if (o.scene() && std::find(sources.begin(), sources.end(), o.scene()) == sources.end())
+      sources.push_back(o.scene());
   });
+  if (moving.empty()) return;
+  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> taken;
+  for (GameObject* o : moving) taken.emplace(o, nullptr);
+  for (Scene* from : sources) {
+    auto& objs = SceneAccess::objects(*from);
+    for (auto& p : objs)
+      if (auto it = taken.find(p.get()); it != taken.end()) it->second = std::move(p);
+    std::erase_if(objs, [](const auto& p) { return !p; });
+    if (UpdateList* list = updatesOf(from)) list->invalidate();
+  }
+  for (GameObject* o : moving) {
+    if (auto& owned = taken[o]) SceneAccess::objects(to).push_back(std::move(owned));
+    GameObjectAccess::setScene(*o, &to);
+  }
+  if (UpdateList* list = updatesOf(&to)) list->invalidate();
 }
 
 void World::keepAcrossScenes(GameObject& object) {
@@ -244,32 +288,32 @@ void World::keepAcrossScenes(GameObject& object) {
 void World::destroyNow(Object* target) {
   if (!target || !target->alive()) return;
   if (auto* t = dynamic_cast<Transform*>(target)) target = &t->gameObject();
+  // Calls and routines hold their component by Ref: a destroyed one ends them all, so
+  // destroying needs no search through the scheduler.
   if (auto* c = dynamic_cast<Component*>(target)) {
     if (ComponentAccess::enabledNotified(*c)) ComponentAccess::disable(*c);
-    scheduler_.cancelInvokes(*c);
-    scheduler_.stopAll(*c);
     ComponentAccess::destroy(*c);
     needsRelease_ = true;
     return;
   }
-  auto* o = dynamic_cast<GameObject*>(target);
-  if (!o) return;
-  if (o->scene() && o->scene()->isLive() && o->activeInHierarchy()) onDeactivated(*o);
-  forEachInTree(*o, [&](GameObject& g) {
-    for (auto& c : GameObjectAccess::components(g)) {
-      if (ComponentAccess::destroyed(*c)) continue;
-      scheduler_.cancelInvokes(*c);
-      scheduler_.stopAll(*c);
-      ComponentAccess::destroy(*c);
-    }
+  if (auto* o = dynamic_cast<GameObject*>(target)) destroyObject(*o, true);
+}
+
+void World::destroyObject(GameObject& o, bool unlink) {
+  if (o.scene() && o.scene()->isLive() && o.activeInHierarchy()) disableTree(o);
+  forEachInTree(o, [&](GameObject& g) {
+    for (auto& c : GameObjectAccess::components(g))
+      if (!ComponentAccess::destroyed(*c)) ComponentAccess::destroy(*c);
   });
-  if (o->transform().parent()) {
-    GameObjectAccess::detachFromParent(*o);
-  } else if (o->scene()) {
-    auto& roots = SceneAccess::roots(*o->scene());
-    roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
+  if (unlink) {
+    if (o.transform().parent()) {
+      GameObjectAccess::detachFromParent(o);
+    } else if (o.scene()) {
+      auto& roots = SceneAccess::roots(*o.scene());
+      roots.erase(std::remove(roots.begin(), roots.end(), &o), roots.end());
+    }
   }
-  forEachInTree(*o, [&](GameObject& g) { GameObjectAccess::markDestroyed(g); });
+  forEachInTree(o, [&](GameObject& g) { GameObjectAccess::markDestroyed(g); });
   needsRelease_ = true;
 }
 
@@ -297,6 +341,11 @@ void World::runPendingDestruction() {
     } else {
       ++i;
     }
+  }
+  // The update lists let go first: what they point to is about to be freed.
+  if (needsRelease_ || !dying_.empty()) {
+    activeUpdates_.dropDestroyed();
+    persistentUpdates_.dropDestroyed();
   }
   dying_.clear();
   if (!needsRelease_) return;
@@ -345,8 +394,11 @@ Scene& World::newEmptyScene(const std::string& name) {
 }
 
 void World::unloadScene(Scene& scene) {
+  // Every root goes, so the root list is emptied once rather than root by root.
   const auto roots = scene.roots();
-  for (GameObject* r : roots) destroyNow(r);
+  for (GameObject* r : roots)
+    if (r->alive()) destroyObject(*r, false);
+  SceneAccess::roots(scene).clear();
   SceneAccess::setLive(scene, false);
 }
 
@@ -355,13 +407,14 @@ void World::replaceActiveScene(std::unique_ptr<Scene> next) {
     unloadScene(*active_);
     dying_.push_back(std::move(active_));
   }
+  // The old scene's memory goes at the end of the frame (the next one when none runs):
+  // the code that asked for the change may still be running.
   active_ = std::move(next);
+  activeUpdates_.clear();
+  persistentUpdates_.invalidate();
   SceneAccess::setLive(*active_, true);
   const auto roots = active_->roots();
   for (GameObject* r : roots) wakeTree(*r);
-  if (!inFrame_) {
-    dying_.clear();
-  }
   runStartupHooksOnce();
 }
 
@@ -394,8 +447,11 @@ bool World::loadSceneNow(int buildIndex) {
 }
 
 void World::requestSceneLoad(int buildIndex) {
-  if (inFrame_) requestedScene_ = buildIndex;
-  else loadSceneNow(buildIndex);
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.scenes.size())) {
+    log("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+    return;
+  }
+  requestedScene_ = buildIndex;
 }
 
 void World::applyPendingScene() {

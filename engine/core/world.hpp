@@ -12,6 +12,7 @@
 #include "engine/core/build_list.hpp"
 #include "engine/core/resource_cache.hpp"
 #include "engine/core/scheduler.hpp"
+#include "engine/core/update_list.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 
@@ -45,7 +46,9 @@ struct FrameClock {
 class World {
  public:
   // `contentDir` holds the build list and the resources. A simulated clock advances by
-  // the frame step each frame without waiting; a real one measures.
+  // the frame step each frame without waiting; a real one measures. A build list that is
+  // there but broken throws std::runtime_error naming the file; a missing one leaves the
+  // world without scenes by index (tests run worlds without content).
   explicit World(std::string contentDir, bool simulatedClock = true);
   ~World();
   World(const World&) = delete;
@@ -65,9 +68,15 @@ class World {
 
   // ---- scenes ----
   const BuildList& buildList() const { return buildList_; }
+  // Why there is no build list ("PATH: cannot be opened"); empty when it was read.
+  const std::string& missingBuildList() const { return missingBuildList_; }
   // Replaces the active scene now. False (and a log line) when it cannot be loaded.
+  // Only for code that runs outside every component (the program's start, the script
+  // runner's `scene`, the frame's own switch point): the old scene's objects are
+  // destroyed at once.
   bool loadSceneNow(int buildIndex);
-  // Replaces it at the end of the frame, or now when no frame runs.
+  // Replaces it at the end of this frame, or of the next one when no frame runs, so the
+  // code that asked is never destroyed under itself.
   void requestSceneLoad(int buildIndex);
   std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
   // An empty live scene as the active one (tests build scenes in code on it).
@@ -93,6 +102,8 @@ class World {
   // ---- lifecycle, called by the scene model ----
   void onActivated(GameObject& object);
   void onDeactivated(GameObject& object);
+  // The every-frame steps of a live scene's components (null for other scenes).
+  UpdateList* updatesOf(const Scene* scene);
   void onComponentAdded(Component& component);
   void onComponentEnabled(Component& component);
   void onComponentDisabled(Component& component);
@@ -138,16 +149,21 @@ class World {
   void runPendingDestruction();
   void releaseDestroyed(Scene& scene);
   void unloadScene(Scene& scene);
+  void destroyObject(GameObject& object, bool unlink);
+  void disableTree(GameObject& root);
   void queueStart(Component& component);
   void runStartupHooksOnce();
 
   std::string contentDir_;
   BuildList buildList_;
+  std::string missingBuildList_;
   FrameClock clock_;
   Scheduler scheduler_;
   ResourceCache resources_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
+  UpdateList activeUpdates_;
+  UpdateList persistentUpdates_;
   std::vector<std::unique_ptr<Scene>> dying_;
   std::vector<std::unique_ptr<PendingAsync>> async_;
   std::vector<Ref<Component>> startQueue_;
