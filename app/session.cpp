@@ -7,6 +7,7 @@
 #include "device/file_log_sink.hpp"
 #include "engine/core/build_list.hpp"
 #include "engine/core/world.hpp"
+#include "gameplay/classes.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::app {
@@ -40,6 +41,7 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
   }
   s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
   s->services_->install();
+  gameplay::registerGameplayClasses();
   s->world_ = std::make_unique<engine::World>(options.contentDir, simulatedClock);
   return s;
 }
