@@ -72,6 +72,7 @@ class GameScene : public ::testing::Test {
   }
 
   void build() {
+    tools.clear();
     camera = make("Camera");
     camera->addComponent<Camera>();
     camera->transform().setPosition(Vec3(0, 1.6f, 0));
