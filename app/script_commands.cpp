@@ -7,12 +7,14 @@ void registerCoreCommands(ScriptRunner& runner);
 void registerInputCommands(ScriptRunner& runner);
 void registerUiCommands(ScriptRunner& runner);
 void registerPhysicsCommands(ScriptRunner& runner);
+void registerAdsCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
   registerInputCommands(runner);
   registerUiCommands(runner);
   registerPhysicsCommands(runner);
+  registerAdsCommands(runner);
 }
 
 }  // namespace renovo::app
