@@ -8,6 +8,7 @@ void registerInputCommands(ScriptRunner& runner);
 void registerUiCommands(ScriptRunner& runner);
 void registerPhysicsCommands(ScriptRunner& runner);
 void registerGameCommands(ScriptRunner& runner);
+void registerAdsCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
@@ -15,6 +16,7 @@ void registerScriptCommands(ScriptRunner& runner) {
   registerUiCommands(runner);
   registerPhysicsCommands(runner);
   registerGameCommands(runner);
+  registerAdsCommands(runner);
 }
 
 }  // namespace renovo::app

@@ -1,7 +1,9 @@
 #include "app/session.hpp"
 
+#include <filesystem>
 #include <ostream>
 
+#include "ads/classes.hpp"
 #include "device/config_file.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
@@ -9,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "gameplay/classes.hpp"
 #include "platform/log.hpp"
+#include "services/classes.hpp"
 
 namespace renovo::app {
 
@@ -23,14 +26,23 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
     Log::setSink(s->logFile_.get());
   }
   DeploymentConfig config;
-  if (!options.configPath.empty()) {
+  // Without a configuration of its own the game plays on the content's demo one, so that
+  // ads show; content without one (a test's) plays unconfigured, without ads.
+  const bool demo = options.configPath.empty();
+  const std::string configPath = demo ? options.contentDir + "/renovo.demo.toml" : options.configPath;
+  std::error_code noFile;
+  const bool configured = !demo || std::filesystem::is_regular_file(configPath, noFile);
+  if (configured) {
     std::string error;
-    auto loaded = device::loadDeploymentConfig(options.configPath, error);
+    auto loaded = device::loadDeploymentConfig(configPath, error);
     if (!loaded) {
       err << "renovo: " << error << "\n";
       return nullptr;
     }
     config = std::move(*loaded);
+    if (demo)
+      log("No --config given: using the demo configuration " + configPath +
+          " (its ad key and units work only with the simulated ad network)");
     log("Deployment configuration: " + device::redacted(config));
   }
   try {
@@ -41,8 +53,17 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
   }
   s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
   s->services_->install();
+  if (const std::string& problem = s->services_->adNetwork.startupProblem(); configured && !problem.empty())
+    log("Ads are off: " + problem);
   gameplay::registerGameplayClasses();
   s->world_ = std::make_unique<engine::World>(options.contentDir, simulatedClock);
+  // The device stand-ins answer on the main thread, before each frame's input.
+  engine::World* world = s->world_.get();
+  device::DeviceServices* services = s->services_.get();
+  world->addStageHook(engine::Stage::Input, [world, services] { services->advance(world->clock().realTime); });
+  ads::registerAdsClasses();
+  studio::registerStudioServiceClasses();
+  ads::installAdsStartupHook();
   return s;
 }
 

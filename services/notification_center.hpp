@@ -23,6 +23,7 @@ class NotificationCenter : public Component {
     std::string name;
     std::shared_ptr<Hashtable> data;  // null when none
 
+    Notification() = default;
     Notification(Component* aSender, std::string aName) : sender(aSender), name(std::move(aName)) {}
     Notification(Component* aSender, std::string aName, Hashtable aData)
         : sender(aSender), name(std::move(aName)), data(std::make_shared<Hashtable>(std::move(aData))) {}
