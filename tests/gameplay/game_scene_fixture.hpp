@@ -43,7 +43,7 @@ inline std::shared_ptr<Material> namedMaterial(const std::string& name, Color c)
 }
 
 class GameScene : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     gameplay::registerGameplayClasses();
     savedServices_ = Services::current();
