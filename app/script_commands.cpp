@@ -7,12 +7,16 @@ void registerCoreCommands(ScriptRunner& runner);
 void registerInputCommands(ScriptRunner& runner);
 void registerUiCommands(ScriptRunner& runner);
 void registerPhysicsCommands(ScriptRunner& runner);
+void registerGameCommands(ScriptRunner& runner);
+void registerAdsCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
   registerInputCommands(runner);
   registerUiCommands(runner);
   registerPhysicsCommands(runner);
+  registerGameCommands(runner);
+  registerAdsCommands(runner);
 }
 
 }  // namespace renovo::app

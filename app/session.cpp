@@ -1,13 +1,17 @@
 #include "app/session.hpp"
 
+#include <filesystem>
 #include <ostream>
 
+#include "ads/classes.hpp"
 #include "app/unsaved_notice.hpp"
 #include "device/config_file.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
 #include "engine/core/world.hpp"
+#include "gameplay/classes.hpp"
 #include "platform/log.hpp"
+#include "services/classes.hpp"
 
 namespace renovo::app {
 
@@ -22,18 +26,31 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
     Log::setSink(s->logFile_.get());
   }
   DeploymentConfig config;
-  if (!options.configPath.empty()) {
+  // Without a configuration of its own the game plays on the content's demo one, so that
+  // ads show; content without one (a test's) plays unconfigured, without ads.
+  const bool demo = options.configPath.empty();
+  const std::string configPath = demo ? options.contentDir + "/renovo.demo.toml" : options.configPath;
+  std::error_code noFile;
+  const bool configured = !demo || std::filesystem::is_regular_file(configPath, noFile);
+  if (configured) {
     std::string error;
-    auto loaded = device::loadDeploymentConfig(options.configPath, error);
+    auto loaded = device::loadDeploymentConfig(configPath, error);
     if (!loaded) {
       err << "renovo: " << error << "\n";
       return nullptr;
     }
     config = std::move(*loaded);
+    if (demo)
+      log("No --config given: using the demo configuration " + configPath +
+          " (its ad key and units work only with the simulated ad network)");
     log("Deployment configuration: " + device::redacted(config));
   }
   s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
   s->services_->install();
+  // Every class a scene may name is known before the first scene loads.
+  gameplay::registerGameplayClasses();
+  ads::registerAdsClasses();
+  studio::registerStudioServiceClasses();
   // The world reads the build list, once; the game cannot run without one.
   try {
     s->world_ = std::make_unique<engine::World>(options.contentDir, simulatedClock);
@@ -50,6 +67,13 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
     s->storageNotice_ = unsavedNotice(options.dataDir);
     err << "renovo: " << s->storageNotice_ << "\n";
   }
+  if (const std::string& problem = s->services_->adNetwork.startupProblem(); configured && !problem.empty())
+    log("Ads are off: " + problem);
+  // The device stand-ins answer on the main thread, before each frame's input.
+  engine::World* world = s->world_.get();
+  device::DeviceServices* services = s->services_.get();
+  world->addStageHook(engine::Stage::Input, [world, services] { services->advance(world->clock().realTime); });
+  ads::installAdsStartupHook();
   return s;
 }
 

@@ -32,15 +32,48 @@ constexpr Field kFields[] = {
     {"store", "developer_page", &DeploymentConfig::developerPageAddress, false},
 };
 
+// The ad network stand-in's behaviour: numbers, each with its range.
+struct NumberField {
+  const char* key;
+  double AdNetworkBehaviour::*member;
+  double min;
+  double max;
+};
+
+constexpr const char* kAdNetworkSection = "ad_network";
+constexpr NumberField kAdNetworkFields[] = {
+    {"initialization_delay", &AdNetworkBehaviour::initializationDelay, 0, 3600},
+    {"load_latency", &AdNetworkBehaviour::loadLatency, 0, 3600},
+    {"interstitial_fill_rate", &AdNetworkBehaviour::interstitialFillRate, 0, 1},
+    {"rewarded_fill_rate", &AdNetworkBehaviour::rewardedFillRate, 0, 1},
+    {"banner_fill_rate", &AdNetworkBehaviour::bannerFillRate, 0, 1},
+    {"rewarded_ad_length", &AdNetworkBehaviour::rewardedAdLength, 0, 3600},
+};
+
 constexpr std::streamsize kMaxFileSize = 1 << 20;
 // The file needs two levels; the bound keeps the parser's recursion far from the stack's end.
 constexpr int kMaxNesting = 32;
 
 bool isKnownSection(std::string_view section) {
+  if (section == kAdNetworkSection) return true;
   for (const Field& field : kFields) {
     if (section == field.section) return true;
   }
   return false;
+}
+
+const NumberField* findNumberField(std::string_view section, std::string_view key) {
+  if (section != kAdNetworkSection) return nullptr;
+  for (const NumberField& field : kAdNetworkFields) {
+    if (key == field.key) return &field;
+  }
+  return nullptr;
+}
+
+std::string shortest(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
 }
 
 const Field* findField(std::string_view section, std::string_view key) {
@@ -207,7 +240,15 @@ std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, st
       const std::string name = section + "." + std::string(key.str());
       const uint32_t line = node.source().begin.line;
       const Field* field = findField(section, key.str());
-      if (!field) {
+      if (const NumberField* number = findNumberField(section, key.str())) {
+        const std::optional<double> value = node.value<double>();
+        const std::string range = "a number from " + shortest(number->min) + " to " + shortest(number->max);
+        if (!node.is_number() || !value || !(*value >= number->min && *value <= number->max)) {
+          problems.push_back({line, wrongType(path, node.source(), name, range.c_str())});
+        } else {
+          config.adNetwork.*(number->member) = *value;
+        }
+      } else if (!field) {
         unknown.push_back({line, unknownKey(path, node.source(), name)});
       } else if (const auto* value = node.as_string()) {
         config.*(field->member) = value->get();
@@ -238,6 +279,9 @@ std::string redacted(const DeploymentConfig& config) {
     } else {
       result += "\"" + printable(value) + "\"";
     }
+  }
+  for (const NumberField& field : kAdNetworkFields) {
+    result += std::string(" ") + kAdNetworkSection + "." + field.key + "=" + shortest(config.adNetwork.*(field.member));
   }
   return result;
 }

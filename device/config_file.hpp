@@ -3,6 +3,7 @@
 //   [ads]          sdk_key, interstitial_unit, rewarded_unit, banner_unit
 //   [inhouse_ads]  base_address
 //   [store]        developer_page
+//   [ad_network]   the simulated ad network's delays, fill rates and rewarded length
 #include <optional>
 #include <string>
 

@@ -13,7 +13,8 @@ DeviceServices::DeviceServices(const std::string& dataDirectory, DeploymentConfi
     : files(dataDirectory),
       settings(files.dataPath() + "/settings.sqlite"),
       links(std::move(linkProgram)),
-      config(std::move(deployment)) {}
+      config(std::move(deployment)),
+      adNetwork(config) {}
 
 DeviceServices::~DeviceServices() {
   Services& current = Services::current();
@@ -22,6 +23,8 @@ DeviceServices::~DeviceServices() {
   if (current.random == &random) current.random = nullptr;
   if (current.clock == &clock) current.clock = nullptr;
   if (current.links == &links) current.links = nullptr;
+  if (current.adNetwork == &adNetwork) current.adNetwork = nullptr;
+  if (current.review == &review) current.review = nullptr;
 }
 
 Services DeviceServices::services() {
@@ -31,11 +34,18 @@ Services DeviceServices::services() {
   services.random = &random;
   services.clock = &clock;
   services.links = &links;
+  services.adNetwork = &adNetwork;
+  services.review = &review;
   services.config = config;
   return services;
 }
 
 void DeviceServices::install() { Services::install(services()); }
+
+void DeviceServices::advance(double realNow) {
+  adNetwork.advance(realNow);
+  review.advance(realNow);
+}
 
 std::string defaultDataDir() {
   // The XDG rules say a relative XDG_DATA_HOME is to be ignored.

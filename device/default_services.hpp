@@ -2,6 +2,8 @@
 #include <string>
 
 #include "device/local_files.hpp"
+#include "device/simulated_ad_network.hpp"
+#include "device/simulated_in_app_review.hpp"
 #include "device/sqlite_settings_store.hpp"
 #include "device/std_random.hpp"
 #include "device/system_clock.hpp"
@@ -30,6 +32,12 @@ struct DeviceServices {
   SystemLocalClock clock;
   XdgLinkOpener links;
   DeploymentConfig config;
+  // Stand-ins for the phone's ad-mediation SDK and the store's review flow; their events
+  // wait for advance() on the main thread.
+  SimulatedAdNetwork adNetwork;
+  SimulatedInAppReview review;
+
+  void advance(double realNow);
 };
 
 // $XDG_DATA_HOME/renovo, else ~/.local/share/renovo.

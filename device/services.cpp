@@ -19,6 +19,8 @@ Files& Services::fileSystem() { return require(current().files, "file system"); 
 RandomSource& Services::randomSource() { return require(current().random, "random source"); }
 LocalClock& Services::localClock() { return require(current().clock, "local clock"); }
 LinkOpener& Services::linkOpener() { return require(current().links, "link opener"); }
+AdNetwork& Services::adMediation() { return require(current().adNetwork, "ad network"); }
+InAppReview& Services::inAppReview() { return require(current().review, "in-app review"); }
 
 // The configuration is a value that always exists; an empty one means an
 // unconfigured deployment (no ads, no store page), which the game must handle anyway.

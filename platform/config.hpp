@@ -3,6 +3,17 @@
 
 namespace renovo {
 
+// How the desktop's stand-in for the ad-mediation network behaves. Times in seconds,
+// fill rates as the share of loads that bring an ad (0 to 1).
+struct AdNetworkBehaviour {
+  double initializationDelay = 0.5;
+  double loadLatency = 0.5;
+  double interstitialFillRate = 1;
+  double rewardedFillRate = 1;
+  double bannerFillRate = 1;
+  double rewardedAdLength = 5;
+};
+
 // Values of the deployment, read from the configuration file. The SDK key is a
 // secret: it is never logged or shown.
 struct DeploymentConfig {
@@ -12,6 +23,7 @@ struct DeploymentConfig {
   std::string bannerAdUnitId;
   std::string inHouseAdBaseAddress;
   std::string developerPageAddress;
+  AdNetworkBehaviour adNetwork;
 };
 
 }  // namespace renovo

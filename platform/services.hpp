@@ -1,7 +1,9 @@
 #pragma once
 // Where game code finds the device services. app/ (or a test) installs them at start-up.
+#include "platform/ad_network.hpp"
 #include "platform/config.hpp"
 #include "platform/files.hpp"
+#include "platform/in_app_review.hpp"
 #include "platform/links.hpp"
 #include "platform/local_time.hpp"
 #include "platform/random.hpp"
@@ -15,6 +17,8 @@ struct Services {
   RandomSource* random = nullptr;
   LocalClock* clock = nullptr;
   LinkOpener* links = nullptr;
+  AdNetwork* adNetwork = nullptr;
+  InAppReview* review = nullptr;
   DeploymentConfig config;
 
   // Each service accessor throws std::logic_error when its service was never installed;
@@ -24,6 +28,8 @@ struct Services {
   static RandomSource& randomSource();
   static LocalClock& localClock();
   static LinkOpener& linkOpener();
+  static AdNetwork& adMediation();
+  static InAppReview& inAppReview();
   static const DeploymentConfig& deployment();
 
   static Services& current();

@@ -1,0 +1,71 @@
+#include "device/simulated_in_app_review.hpp"
+
+#include <algorithm>
+
+namespace renovo::device {
+
+class SimulatedInAppReview::Client final : public ReviewClient {
+ public:
+  explicit Client(SimulatedInAppReview& store) : store_(store) {}
+  std::shared_ptr<ReviewOperation<ReviewInfo>> requestReviewFlow() override { return store_.requestFlow(); }
+  std::shared_ptr<ReviewOperation<ReviewLaunchResult>> launchReviewFlow(const ReviewInfo& info) override {
+    return store_.launch(info);
+  }
+
+ private:
+  SimulatedInAppReview& store_;
+};
+
+std::shared_ptr<ReviewClient> SimulatedInAppReview::createClient() { return std::make_shared<Client>(*this); }
+
+std::shared_ptr<ReviewOperation<ReviewInfo>> SimulatedInAppReview::requestFlow() {
+  ++requests_;
+  auto operation = std::make_shared<ReviewOperation<ReviewInfo>>();
+  const ReviewErrorCode answer = failure_;
+  const ReviewInfo info{nextFlow_++};
+  pending_.push_back({now_ + answerDelay_, [operation, answer, info] {
+                        if (answer == ReviewErrorCode::NoError) operation->complete(answer, info);
+                        else operation->complete(answer);
+                      }});
+  return operation;
+}
+
+std::shared_ptr<ReviewOperation<ReviewLaunchResult>> SimulatedInAppReview::launch(const ReviewInfo& info) {
+  auto operation = std::make_shared<ReviewOperation<ReviewLaunchResult>>();
+  // Information that no request of this store handed out launches nothing.
+  if (info.flowId == 0 || info.flowId >= nextFlow_) {
+    operation->complete(ReviewErrorCode::ErrorUnknown);
+    return operation;
+  }
+  ++launches_;
+  if (dialogsStayOpen_) {
+    dialogOpen_ = true;
+    openLaunches_.push_back(operation);
+  } else {
+    operation->complete(ReviewErrorCode::NoError);
+  }
+  return operation;
+}
+
+void SimulatedInAppReview::dismissDialog(int stars) {
+  if (!dialogOpen_) return;
+  dialogOpen_ = false;
+  lastStars_ = std::clamp(stars, 0, 5);
+  auto open = std::move(openLaunches_);
+  openLaunches_.clear();
+  for (auto& operation : open) operation->complete(ReviewErrorCode::NoError);
+}
+
+void SimulatedInAppReview::advance(double now) {
+  now_ = std::max(now_, now);
+  // In the order they were asked; a completion may ask again, for a later time.
+  while (true) {
+    auto due = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.due <= now_; });
+    if (due == pending_.end()) break;
+    auto fire = std::move(due->fire);
+    pending_.erase(due);
+    fire();
+  }
+}
+
+}  // namespace renovo::device

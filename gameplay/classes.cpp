@@ -1,0 +1,29 @@
+#include "gameplay/classes.hpp"
+
+#include "gameplay/animate_item.hpp"
+#include "gameplay/door_handler.hpp"
+#include "gameplay/game_handler.hpp"
+#include "gameplay/interactable_item.hpp"
+#include "gameplay/items_to_act_with.hpp"
+#include "gameplay/items_to_open.hpp"
+#include "gameplay/object_move.hpp"
+#include "gameplay/references.hpp"
+#include "gameplay/tools_handler.hpp"
+#include "gameplay/ui_handler.hpp"
+
+namespace renovo::gameplay {
+
+void registerGameplayClasses() {
+  References::staticClass();
+  Game_Handler::staticClass();
+  UI_Handler::staticClass();
+  Interactable_Item::staticClass();
+  Tools_Handler::staticClass();
+  ObjectMove::staticClass();
+  Door_Handler::staticClass();
+  Animate_Item::staticClass();
+  Items_to_Open::staticClass();
+  Items_to_ActWith::staticClass();
+}
+
+}  // namespace renovo::gameplay

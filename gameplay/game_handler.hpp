@@ -1,0 +1,76 @@
+#pragma once
+// The game scene's controller: the per-frame aim check, the timed ad countdown and
+// review prompt, and the hooks for finishes and the saved house. One per game scene,
+// reached through Game_Handler::sharedInstance.
+#include <functional>
+#include <string>
+
+#include "platform/physics.hpp"
+#include "platform/reflection.hpp"
+
+namespace renovo::gameplay {
+
+class Game_Handler : public Component {
+  RENOVO_COMPONENT(Game_Handler)
+
+  // Seconds of play between interstitials and between review requests; the countdown
+  // before an interstitial.
+  static constexpr float AdPeriod = 60;
+  static constexpr float ReviewPeriod = 160;
+  static constexpr int AdCountdownSeconds = 3;
+  // What the run-time countdown overlay is made of.
+  static constexpr const char* CountdownCanvasName = "TopCanvas_AdCountdown";
+  static constexpr const char* CountdownTextName = "AdCountdownText";
+  static constexpr int CountdownSortingOrder = 32767;
+  static constexpr int CountdownFontSize = 48;
+
+  static Ref<Game_Handler> sharedInstance;
+
+  Ref<GameObject> player;
+  Ref<Transform> Main_Camera;  // origin and direction of the aim ray
+  RaycastHit _raycastHit;      // the latest aim ray's hit
+  LayerMask _layerMask;        // what the aim ray can hit
+  float Ray_length = 0;        // reach of the aim ray, metres
+  Ref<GameObject> selectedObject;  // being moved or placed; the aim check waits meanwhile
+  // The last object each catalogue made.
+  Ref<GameObject> paintBucket;
+  Ref<GameObject> bedrmItem;
+  Ref<GameObject> kitchenItem;
+  Ref<GameObject> washroomItem;
+  Ref<GameObject> tvLaunchItem;
+  Ref<GameObject> door;
+  Ray _ray;
+  float Ray_Radius = 0;
+  Ref<Transform> hitPoint;
+  float distance = 10;
+  Ref<GameObject> otherItem;
+  bool isplaySound = true;
+
+  // Bound to a scene event: the player comes back after the intro.
+  void LevelStartted();
+  // Restore the finishes and the saved house; the placement and save code fills them.
+  void SetMats();
+  void LoadGame();
+  // The 60-second schedule: a countdown, then an interstitial.
+  void ShowAdHere();
+  // Shows "Showing ad in N sec..." over everything for `seconds` real seconds, then runs
+  // `onFinished` (which may be empty). Returns at the first wait.
+  void ShowAdCountdown(int seconds, std::function<void()> onFinished);
+  // The 160-second schedule.
+  void RateUs();
+
+ protected:
+  void awake() override;
+  void start() override;
+  void update() override;
+
+ private:
+  void CheckForInteractables();
+  Routine countdown(int seconds, std::function<void()> onFinished);
+
+  std::function<void()> interstitialAfterCountdown_;
+  bool reportedNoCamera_ = false;
+  bool reportedNoScreen_ = false;
+};
+
+}  // namespace renovo::gameplay

@@ -1,0 +1,272 @@
+#include "gameplay/interactable_item.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "gameplay/door_handler.hpp"
+#include "gameplay/game_handler.hpp"
+#include "gameplay/object_move.hpp"
+#include "gameplay/references.hpp"
+#include "gameplay/scene_expectations.hpp"
+#include "gameplay/tools_handler.hpp"
+#include "gameplay/ui_handler.hpp"
+#include "platform/log.hpp"
+#include "platform/physics.hpp"
+#include "platform/rendering.hpp"
+#include "platform/services.hpp"
+
+namespace renovo::gameplay {
+
+namespace {
+
+using Tools = UI_Handler::Tools;
+constexpr const char* Interact = "Interactable_Item.Interact_with_Item";
+
+MeshRenderer* firstChildRenderer(GameObject& o) {
+  Transform* c = o.transform().child(0);
+  return c ? c->gameObject().getComponent<MeshRenderer>() : nullptr;
+}
+
+bool firstChildIsDoor(GameObject& o) {
+  Transform* c = o.transform().child(0);
+  return c && c->gameObject().compareTag("door");
+}
+
+}  // namespace
+
+void Interactable_Item::Interact_with_Item() {
+  UI_Handler* ui = UI_Handler::sharedInstance.get();
+  if (!ui) {
+    reportMissing(Interact, "there is no UI_Handler");
+    return;
+  }
+  // An unpaid purchase is not the player's to sell: it goes on to the tag rules.
+  if (ui->curSelectedToolName == Tools::SellingMachine && !isNew) {
+    sell();
+    return;
+  }
+  GameObject& self = gameObject();
+  const std::string& tag = self.tag();
+  if (tag == "door") {
+    auto* doorHandler = getComponent<Door_Handler>();
+    if (!doorHandler) {
+      reportMissing(Interact, self.name() + " has no Door_Handler");
+      return;
+    }
+    ui->PlaySound(UI_Handler::DoorSound);
+    doorHandler->OpenItem();
+  } else if (tag == "garbage") {
+    ui->PlaySound(UI_Handler::GarbageSound);
+    self.setActive(false);
+    isDisable = true;
+  } else if (tag == "dirt" || tag == "grass") {
+    self.setActive(false);
+    isDisable = true;
+  } else if (tag == "moveable") {
+    pickUp();
+  } else if (tag == "paint") {
+    takePaint();
+  } else if (tag == "wall") {
+    wallRules();
+  } else if (tag == "floor") {
+    floorRules();
+  } else {
+    log("default");
+  }
+}
+
+void Interactable_Item::sell() {
+  GameObject& self = gameObject();
+  isDisable = true;
+  isSold = true;
+  self.setActive(false);
+  if (self.compareTag("door")) {
+    // A leaf goes with the door that holds it; only the leaf's price is paid.
+    Transform* parent = self.transform().parent();
+    auto* doorItem = parent ? parent->gameObject().getComponent<Interactable_Item>() : nullptr;
+    if (doorItem) {
+      doorItem->isDisable = true;
+      parent->gameObject().setActive(false);
+    } else {
+      reportMissing(Interact, self.name() + " has no parent with an Interactable_Item");
+    }
+  }
+  SetCoins();
+}
+
+void Interactable_Item::pickUp() {
+  GameObject& self = gameObject();
+  auto* move = getComponent<ObjectMove>();
+  if (!move) return;
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  if (!game) {
+    reportMissing(Interact, "there is no Game_Handler to hand " + self.name() + " to");
+    return;
+  }
+  move->isSelected = true;
+  game->selectedObject = &self;
+  UI_Handler& ui = *UI_Handler::sharedInstance;
+  if (ui.placeObjBtn) ui.placeObjBtn->setActive(true);
+  if (ui.cancelPlaceObjBtn) ui.cancelPlaceObjBtn->setActive(true);
+  // A door keeps its solid collider: it has to meet the door slot's volume as it is.
+  if (self.transform().childCount() > 0 && firstChildIsDoor(self)) return;
+  if (auto* collider = getComponent<Collider>()) collider->setTrigger(true);
+  else reportMissing(Interact, self.name() + " has no Collider");
+}
+
+void Interactable_Item::takePaint() {
+  if (paintUseNum > PaintUses - 1) return;
+  GameObject& self = gameObject();
+  MeshRenderer* paint = firstChildRenderer(self);
+  if (!paint) {
+    reportMissing(Interact, self.name() + " has no first child with a renderer");
+    return;
+  }
+  References* refs = References::sharedInstance.get();
+  GameObject* tool = refs ? refs->currSelectedTool.get() : nullptr;
+  auto* toolHandler = tool ? tool->getComponent<Tools_Handler>() : nullptr;
+  MeshRenderer* head = tool ? firstChildRenderer(*tool) : nullptr;
+  if (!toolHandler || !head) {
+    reportMissing(Interact, tool ? tool->name() + " has no Tools_Handler and head with a renderer"
+                                 : std::string("no tool in hand"));
+    return;
+  }
+  // Whatever is in hand takes the paint, not only the roller.
+  toolHandler->havePaint = true;
+  head->setMaterial(paint->sharedMaterial());
+  ++paintUseNum;
+  log("paintUseNum: " + std::to_string(paintUseNum));
+  UI_Handler::sharedInstance->paintNumber = prefabNumber;
+  if (paintUseNum == PaintUses) self.setActive(false);
+}
+
+void Interactable_Item::wallRules() {
+  UI_Handler& ui = *UI_Handler::sharedInstance;
+  GameObject& self = gameObject();
+  References* refs = References::sharedInstance.get();
+  GameObject* tool = refs ? refs->currSelectedTool.get() : nullptr;
+  auto* wall = getComponent<MeshRenderer>();
+  SettingsStore& store = Services::settingsStore();
+  const std::string n = std::to_string(itemNumber);
+
+  if (ui.curSelectedToolName == Tools::PaintRoller) {
+    auto* toolHandler = tool ? tool->getComponent<Tools_Handler>() : nullptr;
+    MeshRenderer* head = tool ? firstChildRenderer(*tool) : nullptr;
+    if (!toolHandler || !head || !wall) {
+      reportMissing(Interact, !wall ? self.name() + " has no renderer" : std::string("no paint roller in hand"));
+      return;
+    }
+    if (toolHandler->havePaint) {
+      auto paint = head->sharedMaterial();
+      wall->setMaterials({paint, paint});
+      head->setMaterial(toolHandler->mat);
+      toolHandler->havePaint = false;
+      store.setInt("type" + n, 0);
+      store.setInt("wallPaintNum" + n, ui.paintNumber);
+      store.setInt("isMatChange" + n, 1);
+    }
+  }
+  if (ui.curSelectedToolName == Tools::Wallpaper) {
+    auto* paper = tool ? tool->getComponent<MeshRenderer>() : nullptr;
+    if (!paper || !wall) {
+      reportMissing(Interact, !wall ? self.name() + " has no renderer" : std::string("no wallpaper in hand"));
+      return;
+    }
+    ui.CheckforCoins(WallpaperCost);
+    if (!ui.isEnoughCoins) return;
+    auto m = paper->sharedMaterial();
+    wall->setMaterials({m, m});
+    // The selection stays Wallpaper; the next wall still reads the hidden tool's look.
+    tool->setActive(false);
+    store.setInt("type" + n, 1);
+    store.setInt("wallPaintNum" + n, ui.paintNumber);
+    store.setInt("isMatChange" + n, 1);
+    charge(WallpaperCost);
+  }
+}
+
+void Interactable_Item::floorRules() {
+  UI_Handler& ui = *UI_Handler::sharedInstance;
+  GameObject& self = gameObject();
+  References* refs = References::sharedInstance.get();
+  GameObject* tool = refs ? refs->currSelectedTool.get() : nullptr;
+  auto* floor = getComponent<MeshRenderer>();
+  SettingsStore& store = Services::settingsStore();
+  const std::string n = std::to_string(itemNumber);
+
+  if (ui.curSelectedToolName == Tools::PaintRoller) {
+    auto* toolHandler = tool ? tool->getComponent<Tools_Handler>() : nullptr;
+    MeshRenderer* head = tool ? firstChildRenderer(*tool) : nullptr;
+    if (!toolHandler || !head || !floor) {
+      reportMissing(Interact, !floor ? self.name() + " has no renderer" : std::string("no paint roller in hand"));
+      return;
+    }
+    if (toolHandler->havePaint) {
+      floor->setMaterial(head->sharedMaterial());
+      head->setMaterial(toolHandler->mat);
+      store.setInt("typeFloor" + n, 0);
+      store.setInt("floorPaintNum" + n, ui.paintNumber);
+      store.setInt("floorisMatChange" + n, 1);
+      toolHandler->havePaint = false;
+    }
+  }
+  if (ui.curSelectedToolName == Tools::FloorTiles) {
+    auto* tiles = tool ? tool->getComponent<MeshRenderer>() : nullptr;
+    if (!tiles || !floor) {
+      reportMissing(Interact, !floor ? self.name() + " has no renderer" : std::string("no floor tiles in hand"));
+      return;
+    }
+    ui.CheckforCoins(FloorTilesCost);
+    if (!ui.isEnoughCoins) return;
+    floor->setMaterial(tiles->sharedMaterial());
+    tool->setActive(false);
+    store.setInt("typeFloor" + n, 1);
+    store.setInt("floorPaintNum" + n, ui.paintNumber);
+    store.setInt("floorisMatChange" + n, 1);
+    charge(FloorTilesCost);
+  }
+}
+
+void Interactable_Item::charge(int cost) {
+  UI_Handler& ui = *UI_Handler::sharedInstance;
+  ui.totalCoins -= cost;
+  // The stored balance is charged from its own value, and never below nothing.
+  SettingsStore& store = Services::settingsStore();
+  store.setInt("Coins", std::max(store.getInt("Coins", 0) - cost, 0));
+  ui.showCoins();
+}
+
+void Interactable_Item::SetCoins() {
+  if (!UI_Handler::sharedInstance) {
+    reportMissing("Interactable_Item.SetCoins", "there is no UI_Handler");
+    return;
+  }
+  UI_Handler::sharedInstance->AddCoins(price);
+}
+
+const ClassInfo& Interactable_Item::staticClass() {
+  static const ClassInfo& info = ClassBuilder<Interactable_Item>("Interactable_Item")
+                                     .field("itemDescription", &Interactable_Item::itemDescription)
+                                     .field("isSaleAble", &Interactable_Item::isSaleAble)
+                                     .field("isPaint", &Interactable_Item::isPaint)
+                                     .field("isBedroom", &Interactable_Item::isBedroom)
+                                     .field("isKitchen", &Interactable_Item::isKitchen)
+                                     .field("isWashroom", &Interactable_Item::isWashroom)
+                                     .field("isTVLaunch", &Interactable_Item::isTVLaunch)
+                                     .field("listNumber", &Interactable_Item::listNumber)
+                                     .field("isWallItem", &Interactable_Item::isWallItem)
+                                     .field("isNew", &Interactable_Item::isNew)
+                                     .field("isDisable", &Interactable_Item::isDisable)
+                                     .field("isSold", &Interactable_Item::isSold)
+                                     .field("salableItemNumber", &Interactable_Item::salableItemNumber)
+                                     .field("price", &Interactable_Item::price)
+                                     .field("prefabNumber", &Interactable_Item::prefabNumber)
+                                     .field("paintUseNum", &Interactable_Item::paintUseNum)
+                                     .field("itemNumber", &Interactable_Item::itemNumber)
+                                     .op("Interact_with_Item", &Interactable_Item::Interact_with_Item)
+                                     .op("SetCoins", &Interactable_Item::SetCoins)
+                                     .build();
+  return info;
+}
+
+}  // namespace renovo::gameplay

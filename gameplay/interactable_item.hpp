@@ -1,0 +1,52 @@
+#pragma once
+// Describes everything the player can aim at or buy (walls and floors included), and
+// holds the rules of what each tool does to it.
+#include <string>
+
+#include "platform/reflection.hpp"
+
+namespace renovo::gameplay {
+
+class Interactable_Item : public Component {
+  RENOVO_COMPONENT(Interactable_Item)
+
+  // Wallpapering one wall and tiling one floor, in coins.
+  static constexpr int WallpaperCost = 25;
+  static constexpr int FloorTilesCost = 30;
+  // Loads of paint in one bucket.
+  static constexpr int PaintUses = 5;
+
+  std::string itemDescription;  // the prompt while aimed at with the matching tool
+  bool isSaleAble = false;      // the selling machine's display shows the price
+  bool isPaint = false;         // a paint bucket
+  bool isBedroom = false;
+  bool isKitchen = false;
+  bool isWashroom = false;
+  bool isTVLaunch = false;
+  int listNumber = 0;  // catalogue list of a bought item, 0 to 5
+  bool isWallItem = false;
+  bool isNew = false;      // bought, not yet paid
+  bool isDisable = false;  // removed from the house: sold, swept, cut, picked up
+  bool isSold = false;
+  int salableItemNumber = 0;
+  int price = 0;         // coins
+  int prefabNumber = 0;  // index in its catalogue list; a bucket's paint number
+  int paintUseNum = 0;   // loads taken from this bucket, 0 to 5
+  int itemNumber = 0;    // a wall's or floor's index in References.walls / floors
+
+  // Applies the selected tool to this object.
+  void Interact_with_Item();
+  // Credits this item's price.
+  void SetCoins();
+
+ private:
+  void sell();
+  void pickUp();
+  void takePaint();
+  void wallRules();
+  void floorRules();
+  // The wallpaper and tile charge: the balance in play and the stored one.
+  void charge(int cost);
+};
+
+}  // namespace renovo::gameplay

@@ -1,0 +1,256 @@
+#include "gameplay/ui_handler.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "ads/applovin_ads_manager.hpp"
+#include "gameplay/door_handler.hpp"
+#include "gameplay/game_handler.hpp"
+#include "gameplay/interactable_item.hpp"
+#include "gameplay/references.hpp"
+#include "gameplay/scene_expectations.hpp"
+#include "platform/animation.hpp"
+#include "platform/log.hpp"
+#include "platform/scene.hpp"
+#include "platform/services.hpp"
+#include "platform/time.hpp"
+
+namespace renovo::gameplay {
+
+namespace {
+
+void setShown(const Ref<GameObject>& object, bool shown) {
+  if (object) object->setActive(shown);
+}
+
+// Every interstitial request of the game screen; the manager decides whether one shows.
+void requestInterstitial(std::string_view operation) {
+  if (auto* manager = ads::ApplovinAdsManager::SharedInstance()) manager->ShowInterstitialAd();
+  else reportMissing(operation, "there is no ApplovinAdsManager");
+}
+
+}  // namespace
+
+Ref<UI_Handler> UI_Handler::sharedInstance;
+
+void UI_Handler::awake() { sharedInstance = this; }
+
+void UI_Handler::start() {
+  audiosrc = getComponent<AudioSource>();
+  SettingsStore& store = Services::settingsStore();
+  if (store.getInt("isFirstTimeStrt", 0) == 0) {
+    store.setInt("Coins", FirstRunCoins);
+    setShown(tutorialPanel, true);
+  }
+  totalCoins = store.getInt("Coins", 0);
+  showCoins();
+}
+
+void UI_Handler::showCoins() {
+  if (coinsTxt) coinsTxt->text = "$" + std::to_string(totalCoins);
+  else reportMissing("UI_Handler.coinsTxt", "no coin text to show $" + std::to_string(totalCoins));
+}
+
+// ---- Tools and buttons ----
+
+void UI_Handler::SelectTool(int selectTool) {
+  References* refs = References::sharedInstance.get();
+  if (!refs) {
+    reportMissing("UI_Handler.SelectTool", "there is no References");
+    return;
+  }
+  if (selectTool < 0 || static_cast<std::size_t>(selectTool) >= refs->tools.size()) {
+    reportMissing("UI_Handler.SelectTool", "References.tools has no element " + std::to_string(selectTool));
+    return;
+  }
+  PlaySound(ClickSound);
+  curSelectedToolName = static_cast<Tools>(selectTool);
+  for (std::size_t i = 0; i < refs->tools.size(); ++i) {
+    const bool chosen = static_cast<int>(i) == selectTool;
+    if (chosen) log("select tool number: " + std::to_string(i));
+    setShown(refs->tools[i], chosen);
+  }
+  refs->currSelectedTool = refs->tools[static_cast<std::size_t>(selectTool)];
+}
+
+void UI_Handler::ShowTools(GameObject* btn) {
+  auto* anim = btn ? btn->getComponent<Animator>() : nullptr;
+  if (!anim) {
+    reportMissing("UI_Handler.ShowTools", btn ? btn->name() + " has no Animator" : std::string("no tool-bar button"));
+    return;
+  }
+  anim->setTrigger(isToolsShown ? "hidetools" : "showtools");
+  isToolsShown = !isToolsShown;
+}
+
+void UI_Handler::ActionBtnClicked() {
+  PlaySound(ClickSound);
+  log("ActionBtnClicked");
+  interactingObj = References::sharedInstance ? References::sharedInstance->currentInteractingItem : nullptr;
+  if (!interactingObj) return;
+  if (auto* item = interactingObj->getComponent<Interactable_Item>()) item->Interact_with_Item();
+}
+
+void UI_Handler::OpenDoor() {
+  PlaySound(ClickSound);
+  interactingObj = References::sharedInstance ? References::sharedInstance->currentInteractingItem : nullptr;
+  if (!interactingObj) return;
+  if (auto* doorHandler = interactingObj->getComponent<Door_Handler>()) doorHandler->OpenItem();
+}
+
+void UI_Handler::UseItem() {
+  PlaySound(ClickSound);
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  if (game && game->player) game->player->setActive(true);
+  else reportMissing("UI_Handler.UseItem", "no Game_Handler.player to bring back");
+  setShown(actionBtn, false);
+}
+
+void UI_Handler::PlaySound(int num) {
+  if (num < 0 || static_cast<std::size_t>(num) >= audios.size() || !audios[static_cast<std::size_t>(num)]) {
+    reportMissing("UI_Handler.PlaySound", "audios has no clip " + std::to_string(num));
+    return;
+  }
+  // The first frame fetches the source; a button may come first.
+  if (!audiosrc) audiosrc = getComponent<AudioSource>();
+  if (!audiosrc) {
+    reportMissing("UI_Handler.PlaySound", gameObject().name() + " has no AudioSource");
+    return;
+  }
+  audiosrc->playOneShot(audios[static_cast<std::size_t>(num)]);
+}
+
+// ---- Coins ----
+
+void UI_Handler::CheckforCoins(int price) {
+  if (totalCoins < price) {
+    isEnoughCoins = false;
+    setShown(NotEnoughMoneyPanel, true);
+  } else {
+    isEnoughCoins = true;
+  }
+}
+
+void UI_Handler::AddCoins(int amount) {
+  // The balance stops at the ends of its range instead of wrapping.
+  const std::int64_t sum = std::int64_t{totalCoins} + amount;
+  totalCoins = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+  if (sharedInstance && sharedInstance->coinsTxt) sharedInstance->coinsTxt->text = "$" + std::to_string(totalCoins);
+}
+
+void UI_Handler::DeductCoins() {
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  GameObject* selected = game ? game->selectedObject.get() : nullptr;
+  auto* item = selected ? selected->getComponent<Interactable_Item>() : nullptr;
+  if (!item) {
+    reportMissing("UI_Handler.DeductCoins",
+                  selected ? selected->name() + " has no Interactable_Item" : std::string("no object is selected"));
+    return;
+  }
+  if (!item->isNew) return;
+  log("deduct coins");
+  CheckforCoins(item->price);
+  if (!isEnoughCoins) return;
+  totalCoins -= item->price;
+  showCoins();
+}
+
+void UI_Handler::showRewarded() {
+  auto* manager = ads::ApplovinAdsManager::SharedInstance();
+  if (!manager) {
+    reportMissing("UI_Handler.showRewarded", "there is no ApplovinAdsManager");
+    return;
+  }
+  // The callback may outlive this scene: it checks that its controller is still there.
+  Ref<UI_Handler> self(this);
+  manager->ShowRewardedAd([self](bool isRewarded) {
+    if (self) self->RewardUser(isRewarded);
+  });
+}
+
+void UI_Handler::RewardUser(bool isRewarded) {
+  if (isRewarded) {
+    AddCoins(RewardCoins);
+    log("User Rewarded");
+  } else {
+    log("Not Rewarded");
+  }
+}
+
+// ---- Game flow ----
+
+void UI_Handler::StartGame() {
+  setShown(tutorialPanel, false);
+  Services::settingsStore().setInt("isFirstTimeStrt", 1);
+}
+
+void UI_Handler::ShowAdHere() { requestInterstitial("UI_Handler.ShowAdHere"); }
+
+void UI_Handler::Home() {
+  PlaySound(ClickSound);
+  Time::setTimeScale(1);
+  SceneManager::loadScene(0);
+}
+
+void UI_Handler::PauseGame() {
+  PlaySound(ClickSound);
+  Time::setTimeScale(0);
+  setShown(gamePausePanel, true);
+  requestInterstitial("UI_Handler.PauseGame");
+}
+
+void UI_Handler::Resume() {
+  log("resume game");
+  PlaySound(ClickSound);
+  Time::setTimeScale(1);
+  setShown(gamePausePanel, false);
+}
+
+const ClassInfo& UI_Handler::staticClass() {
+  static const ClassInfo& info = ClassBuilder<UI_Handler>("UI_Handler")
+                                     .field("audios", &UI_Handler::audios)
+                                     .field("itemText", &UI_Handler::itemText)
+                                     .field("sellingMachinTxt", &UI_Handler::sellingMachinTxt)
+                                     .field("coinsTxt", &UI_Handler::coinsTxt)
+                                     .field("actionBtn", &UI_Handler::actionBtn)
+                                     .field("openBtn", &UI_Handler::openBtn)
+                                     .field("placeObjBtn", &UI_Handler::placeObjBtn)
+                                     .field("cancelPlaceObjBtn", &UI_Handler::cancelPlaceObjBtn)
+                                     .field("tutorialPanel", &UI_Handler::tutorialPanel)
+                                     .field("gamePausePanel", &UI_Handler::gamePausePanel)
+                                     .field("savingPanel", &UI_Handler::savingPanel)
+                                     .field("NotEnoughMoneyPanel", &UI_Handler::NotEnoughMoneyPanel)
+                                     .field("playerControllers", &UI_Handler::playerControllers)
+                                     .field("joystick", &UI_Handler::joystick)
+                                     .field("pausebtn", &UI_Handler::pausebtn)
+                                     .field("noVideoPanel", &UI_Handler::noVideoPanel)
+                                     .field("fadeScreen", &UI_Handler::fadeScreen)
+                                     .field("curSelectedToolName", &UI_Handler::curSelectedToolName)
+                                     .field("isEnoughCoins", &UI_Handler::isEnoughCoins)
+                                     .field("isToolsShown", &UI_Handler::isToolsShown)
+                                     .field("paintNumber", &UI_Handler::paintNumber)
+                                     .field("wallPaperNumber", &UI_Handler::wallPaperNumber)
+                                     .field("totalCoins", &UI_Handler::totalCoins)
+                                     .op("SelectTool", &UI_Handler::SelectTool)
+                                     .op("ShowTools", &UI_Handler::ShowTools)
+                                     .op("ActionBtnClicked", &UI_Handler::ActionBtnClicked)
+                                     .op("OpenDoor", &UI_Handler::OpenDoor)
+                                     .op("UseItem", &UI_Handler::UseItem)
+                                     .op("PlaySound", &UI_Handler::PlaySound)
+                                     .op("CheckforCoins", &UI_Handler::CheckforCoins)
+                                     .op("AddCoins", &UI_Handler::AddCoins)
+                                     .op("DeductCoins", &UI_Handler::DeductCoins)
+                                     .op("showRewarded", &UI_Handler::showRewarded)
+                                     .op("StartGame", &UI_Handler::StartGame)
+                                     .op("ShowAdHere", &UI_Handler::ShowAdHere)
+                                     .op("Home", &UI_Handler::Home)
+                                     .op("PauseGame", &UI_Handler::PauseGame)
+                                     .op("Resume", &UI_Handler::Resume)
+                                     .build();
+  return info;
+}
+
+}  // namespace renovo::gameplay

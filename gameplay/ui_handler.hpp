@@ -1,0 +1,109 @@
+#pragma once
+// The game screen's controller and play state: the tool in hand, the coin balance, the
+// prompt texts and every button and panel. One per game scene, reached through
+// UI_Handler::sharedInstance.
+#include <memory>
+#include <vector>
+
+#include "gameplay/tool_names.hpp"
+#include "platform/audio.hpp"
+#include "platform/reflection.hpp"
+#include "platform/ui.hpp"
+
+namespace renovo::gameplay {
+
+class UI_Handler : public Component {
+  RENOVO_COMPONENT(UI_Handler)
+
+  // The same members and values as Tools_Handler::Tools.
+  enum class Tools : int {
+    EmptyHand = 0,
+    SellingMachine = 1,
+    Broom = 2,
+    PaintRoller = 3,
+    Wallpaper = 4,
+    FloorTiles = 5,
+    GrassCutter = 6,
+  };
+
+  // The sound effects by their index in `audios`.
+  static constexpr int ClickSound = 0;
+  static constexpr int GarbageSound = 1;
+  static constexpr int DoorSound = 2;
+  // Coins for a watched rewarded ad, and what a first run starts with.
+  static constexpr int RewardCoins = 100;
+  static constexpr int FirstRunCoins = 100;
+
+  static Ref<UI_Handler> sharedInstance;
+
+  std::vector<std::shared_ptr<AudioClip>> audios;  // 0 click, 1 garbage, 2 door
+  Ref<Text3D> itemText;          // the prompt
+  Ref<Text3D> sellingMachinTxt;  // the selling machine's price display
+  Ref<Text> coinsTxt;            // "$" and the balance
+  Ref<GameObject> actionBtn;
+  Ref<GameObject> openBtn;
+  Ref<GameObject> placeObjBtn;
+  Ref<GameObject> cancelPlaceObjBtn;
+  Ref<GameObject> tutorialPanel;
+  Ref<GameObject> gamePausePanel;
+  Ref<GameObject> savingPanel;
+  Ref<GameObject> NotEnoughMoneyPanel;
+  Ref<GameObject> playerControllers;
+  Ref<GameObject> joystick;
+  Ref<GameObject> pausebtn;
+  Ref<GameObject> noVideoPanel;
+  Ref<GameObject> fadeScreen;
+  Tools curSelectedToolName = Tools::EmptyHand;  // written by SelectTool only
+  bool isEnoughCoins = true;  // the latest price check
+  bool isToolsShown = false;
+  int paintNumber = 0;  // the finish number: last bucket's paint, or last wallpaper or tiles
+  int wallPaperNumber = 0;
+  int totalCoins = 0;  // the balance in play
+
+  // Tools and buttons.
+  void SelectTool(int selectTool);
+  void ShowTools(GameObject* btn);
+  void ActionBtnClicked();
+  void OpenDoor();
+  void UseItem();
+  void PlaySound(int num);
+
+  // Coins. The store is written only on a first run, by the wallpaper and tile charges
+  // and on saving.
+  void CheckforCoins(int price);
+  void AddCoins(int amount);
+  void DeductCoins();
+  void showRewarded();
+
+  // Game flow.
+  void StartGame();
+  void ShowAdHere();
+  void Home();
+  void PauseGame();
+  void Resume();
+
+  // The object the last action or open button acted on.
+  GameObject* interactingObject() const { return interactingObj.get(); }
+  // Shows "$" and the balance.
+  void showCoins();
+
+ protected:
+  void awake() override;
+  void start() override;
+
+ private:
+  // The rewarded ad's completion.
+  void RewardUser(bool isRewarded);
+
+  Ref<GameObject> interactingObj;
+  Ref<AudioSource> audiosrc;
+};
+
+inline const char* E_name(UI_Handler::Tools) { return "Tools"; }
+inline std::vector<const char*> E_names(UI_Handler::Tools) { return toolNames(); }
+
+}  // namespace renovo::gameplay
+
+template <>
+struct renovo::FieldTraits<renovo::gameplay::UI_Handler::Tools>
+    : renovo::NamedEnumTraits<renovo::gameplay::UI_Handler::Tools> {};
