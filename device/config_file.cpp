@@ -10,25 +10,30 @@
 #include <sstream>
 #include <vector>
 
+#include "device/ad_settings_check.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::device {
 namespace {
 
+// A secret is shown only as set or unset; an ad unit only when it has a unit id's form,
+// since a key pasted into the wrong line would otherwise be printed.
+enum class Shown { Secret, AdUnit, Plain };
+
 struct Field {
   const char* section;
   const char* key;
   std::string DeploymentConfig::*member;
-  bool secret;
+  Shown shown;
 };
 
 constexpr Field kFields[] = {
-    {"ads", "sdk_key", &DeploymentConfig::adSdkKey, true},
-    {"ads", "interstitial_unit", &DeploymentConfig::interstitialAdUnitId, false},
-    {"ads", "rewarded_unit", &DeploymentConfig::rewardedAdUnitId, false},
-    {"ads", "banner_unit", &DeploymentConfig::bannerAdUnitId, false},
-    {"inhouse_ads", "base_address", &DeploymentConfig::inHouseAdBaseAddress, false},
-    {"store", "developer_page", &DeploymentConfig::developerPageAddress, false},
+    {"ads", "sdk_key", &DeploymentConfig::adSdkKey, Shown::Secret},
+    {"ads", "interstitial_unit", &DeploymentConfig::interstitialAdUnitId, Shown::AdUnit},
+    {"ads", "rewarded_unit", &DeploymentConfig::rewardedAdUnitId, Shown::AdUnit},
+    {"ads", "banner_unit", &DeploymentConfig::bannerAdUnitId, Shown::AdUnit},
+    {"inhouse_ads", "base_address", &DeploymentConfig::inHouseAdBaseAddress, Shown::Plain},
+    {"store", "developer_page", &DeploymentConfig::developerPageAddress, Shown::Plain},
 };
 
 // The ad network stand-in's behaviour: numbers, each with its range.
@@ -265,8 +270,10 @@ std::string redacted(const DeploymentConfig& config) {
     if (!result.empty()) result += ' ';
     result += std::string(field.section) + "." + field.key + "=";
     const std::string& value = config.*(field.member);
-    if (field.secret) {
+    if (field.shown == Shown::Secret) {
       result += value.empty() ? "<unset>" : "<set>";
+    } else if (field.shown == Shown::AdUnit && !value.empty() && !isValidAdUnitId(value)) {
+      result += "<malformed>";
     } else {
       result += "\"" + printable(value) + "\"";
     }

@@ -18,7 +18,7 @@ namespace renovo::device {
 std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, std::string& error);
 
 // The configuration for logs and diagnostics, with the SDK key shown only as
-// "<set>" or "<unset>".
+// "<set>" or "<unset>", and an ad unit that lacks a unit id's form as "<malformed>".
 std::string redacted(const DeploymentConfig& config);
 
 }  // namespace renovo::device
