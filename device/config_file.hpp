@@ -4,6 +4,7 @@
 //   [inhouse_ads]  base_address
 //   [store]        developer_page
 //   [ad_network]   the simulated ad network's delays, fill rates and rewarded length
+//   [in_app_review] the simulated review flow's answer delay and failure
 #include <optional>
 #include <string>
 

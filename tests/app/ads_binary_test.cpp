@@ -161,8 +161,19 @@ expect-reviews 3
 )",
                             {"--config", config(kValidKey, kInter, kRewarded, kBanner)});
   EXPECT_EQ(r.status, 0) << r.err;
+  // Nothing after the start-up's account of the configuration: a failed request is silent.
   const std::string log = slurp(scratch.file("game.log"));
-  EXPECT_EQ(log.find("review"), std::string::npos) << "a failed request leaves no line:\n" << log;
+  const auto startUp = log.find("Deployment configuration: ");
+  ASSERT_NE(startUp, std::string::npos) << log;
+  EXPECT_EQ(log.find('\n', startUp) + 1, log.size()) << log;
+}
+
+TEST_F(AdsBinary, AConfiguredReviewFailureKeepsTheDialogAwayUntilTheScriptLiftsIt) {
+  const ProgramRun r = play("scene 0\ncall Rater AppReviewManager.Request\nrun 1\nexpect-reviews 0\n"
+                            "review fail off\ncall Rater AppReviewManager.Request\nrun 1\nexpect-reviews 1\n",
+                            {"--config", config(kValidKey, kInter, kRewarded, kBanner,
+                                                "[in_app_review]\nanswer_delay = 0.5\nfailure = \"client_not_available\"\n")});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(AdsBinary, WithoutAConfigurationTheDemoOneIsUsedAndSaidSo) {

@@ -166,6 +166,23 @@ TEST(ConfigFile, RedactedHidesAKeyPastedIntoAnAdUnit) {
   EXPECT_EQ(shown.find(kSecret), std::string::npos) << shown;
 }
 
+TEST(ConfigFile, TheReviewTableNamesAFailureFromItsList) {
+  QuietLog quiet;
+  TempDir dir;
+  std::string error;
+  auto config = loadText(dir, "[in_app_review]\nanswer_delay = 1.5\nfailure = \"play_store_not_found\"\n", error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->review.answerDelay, 1.5);
+  EXPECT_EQ(config->review.failure, "play_store_not_found");
+  EXPECT_NE(redacted(*config).find("in_app_review.failure=\"play_store_not_found\""), std::string::npos);
+
+  config = loadText(dir, "[in_app_review]\nfailure = \"sometimes\"\n", error);
+  EXPECT_FALSE(config.has_value());
+  EXPECT_EQ(error, "Configuration file " + dir.file("renovo.toml") +
+                       ":2: in_app_review.failure must be one of \"none\", \"error_unknown\", \"play_store_not_found\", "
+                       "\"play_store_version_outdated\", \"client_not_available\"");
+}
+
 TEST(ConfigFile, TheAdNetworkTableTakesNumbersInTheirRanges) {
   QuietLog quiet;
   TempDir dir;
