@@ -48,7 +48,7 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   app.add_option("--script", o.scriptPath, "Play a script of commands (see docs/script-runner.md)")
       ->type_name("FILE");
   app.add_option("--data-dir", o.dataDir, "Where settings, the save file and caches live")->type_name("DIR");
-  app.add_option("--config", o.configPath, "Deployment configuration (TOML)")->type_name("FILE");
+  app.add_option("--config", o.configPath, "Deployment configuration (TOML); default: the content's renovo.demo.toml")->type_name("FILE");
   app.add_option("--log", o.logPath, "Write the log to this file instead of standard output")->type_name("FILE");
   app.add_option("--content", o.contentDir, "Content folder (build list, scenes, resources)")->type_name("DIR");
   app.add_option("--window", window, "Window size, e.g. 1280x720")->type_name("WxH");

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/ad_views.hpp"
 #include "app/headless.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
@@ -15,6 +16,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/window/window.hpp"
+#include "device/default_services.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 
@@ -46,6 +48,11 @@ int runWindowMode(const AppOptions& options) {
   render->setViewport(window->drawableWidth(), window->drawableHeight());
   render->attach();
   if (!session->storageNotice().empty()) showUnsavedNotice(world, session->storageNotice());
+  // A player sees the ads and the rating dialog, and closes them.
+  device::DeviceServices& device = session->services();
+  device.review.setDialogsStayOpen(true);
+  AdViews adViews(device.adNetwork, device.review);
+  adViews.attach(world);
   clearStopRequest();
   installStopSignals();
 

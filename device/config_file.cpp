@@ -10,52 +10,67 @@
 #include <sstream>
 #include <vector>
 
+#include "device/ad_settings_check.hpp"
 #include "device/toml_nesting.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::device {
 namespace {
 
+// A secret is shown only as set or unset; an ad unit only when it has a unit id's form,
+// since a key pasted into the wrong line would otherwise be printed.
+enum class Shown { Secret, AdUnit, Plain };
+
 struct Field {
   const char* section;
   const char* key;
   std::string DeploymentConfig::*member;
-  bool secret;
+  Shown shown;
 };
 
 constexpr Field kFields[] = {
-    {"ads", "sdk_key", &DeploymentConfig::adSdkKey, true},
-    {"ads", "interstitial_unit", &DeploymentConfig::interstitialAdUnitId, false},
-    {"ads", "rewarded_unit", &DeploymentConfig::rewardedAdUnitId, false},
-    {"ads", "banner_unit", &DeploymentConfig::bannerAdUnitId, false},
-    {"inhouse_ads", "base_address", &DeploymentConfig::inHouseAdBaseAddress, false},
-    {"store", "developer_page", &DeploymentConfig::developerPageAddress, false},
+    {"ads", "sdk_key", &DeploymentConfig::adSdkKey, Shown::Secret},
+    {"ads", "interstitial_unit", &DeploymentConfig::interstitialAdUnitId, Shown::AdUnit},
+    {"ads", "rewarded_unit", &DeploymentConfig::rewardedAdUnitId, Shown::AdUnit},
+    {"ads", "banner_unit", &DeploymentConfig::bannerAdUnitId, Shown::AdUnit},
+    {"inhouse_ads", "base_address", &DeploymentConfig::inHouseAdBaseAddress, Shown::Plain},
+    {"store", "developer_page", &DeploymentConfig::developerPageAddress, Shown::Plain},
 };
 
-// The ad network stand-in's behaviour: numbers, each with its range.
+// The stand-ins' behaviour: numbers, each with its range.
 struct NumberField {
+  const char* section;
   const char* key;
-  double AdNetworkBehaviour::*member;
+  double* (*slot)(DeploymentConfig&);
   double min;
   double max;
 };
 
-constexpr const char* kAdNetworkSection = "ad_network";
-constexpr NumberField kAdNetworkFields[] = {
-    {"initialization_delay", &AdNetworkBehaviour::initializationDelay, 0, 3600},
-    {"load_latency", &AdNetworkBehaviour::loadLatency, 0, 3600},
-    {"interstitial_fill_rate", &AdNetworkBehaviour::interstitialFillRate, 0, 1},
-    {"rewarded_fill_rate", &AdNetworkBehaviour::rewardedFillRate, 0, 1},
-    {"banner_fill_rate", &AdNetworkBehaviour::bannerFillRate, 0, 1},
-    {"rewarded_ad_length", &AdNetworkBehaviour::rewardedAdLength, 0, 3600},
+constexpr NumberField kNumberFields[] = {
+    {"ad_network", "initialization_delay", [](DeploymentConfig& c) { return &c.adNetwork.initializationDelay; }, 0,
+     3600},
+    {"ad_network", "load_latency", [](DeploymentConfig& c) { return &c.adNetwork.loadLatency; }, 0, 3600},
+    {"ad_network", "interstitial_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.interstitialFillRate; },
+     0, 1},
+    {"ad_network", "rewarded_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.rewardedFillRate; }, 0, 1},
+    {"ad_network", "banner_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.bannerFillRate; }, 0, 1},
+    {"ad_network", "rewarded_ad_length", [](DeploymentConfig& c) { return &c.adNetwork.rewardedAdLength; }, 0, 3600},
+    {"in_app_review", "answer_delay", [](DeploymentConfig& c) { return &c.review.answerDelay; }, 0, 3600},
 };
+
+constexpr const char* kReviewSection = "in_app_review";
+constexpr const char* kReviewFailures[] = {"none", "error_unknown", "play_store_not_found",
+                                           "play_store_version_outdated", "client_not_available"};
 
 constexpr std::streamsize kMaxFileSize = 1 << 20;
 // The file needs two levels; the bound keeps the parser's recursion far from the stack's end.
 constexpr int kMaxNesting = 32;
 
 bool isKnownSection(std::string_view section) {
-  if (section == kAdNetworkSection) return true;
+  if (section == kReviewSection) return true;
+  for (const NumberField& field : kNumberFields) {
+    if (section == field.section) return true;
+  }
   for (const Field& field : kFields) {
     if (section == field.section) return true;
   }
@@ -63,11 +78,23 @@ bool isKnownSection(std::string_view section) {
 }
 
 const NumberField* findNumberField(std::string_view section, std::string_view key) {
-  if (section != kAdNetworkSection) return nullptr;
-  for (const NumberField& field : kAdNetworkFields) {
-    if (key == field.key) return &field;
+  for (const NumberField& field : kNumberFields) {
+    if (section == field.section && key == field.key) return &field;
   }
   return nullptr;
+}
+
+bool isReviewFailure(std::string_view name) {
+  for (const char* failure : kReviewFailures) {
+    if (name == failure) return true;
+  }
+  return false;
+}
+
+std::string reviewFailureChoices() {
+  std::string out = "one of";
+  for (const char* failure : kReviewFailures) out += std::string(out.size() > 6 ? ", \"" : " \"") + failure + "\"";
+  return out;
 }
 
 std::string shortest(double value) {
@@ -246,7 +273,14 @@ std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, st
         if (!node.is_number() || !value || !(*value >= number->min && *value <= number->max)) {
           problems.push_back({line, wrongType(path, node.source(), name, range.c_str())});
         } else {
-          config.adNetwork.*(number->member) = *value;
+          *number->slot(config) = *value;
+        }
+      } else if (section == kReviewSection && key.str() == "failure") {
+        const auto* value = node.as_string();
+        if (!value || !isReviewFailure(value->get())) {
+          problems.push_back({line, wrongType(path, node.source(), name, reviewFailureChoices().c_str())});
+        } else {
+          config.review.failure = value->get();
         }
       } else if (!field) {
         unknown.push_back({line, unknownKey(path, node.source(), name)});
@@ -274,15 +308,19 @@ std::string redacted(const DeploymentConfig& config) {
     if (!result.empty()) result += ' ';
     result += std::string(field.section) + "." + field.key + "=";
     const std::string& value = config.*(field.member);
-    if (field.secret) {
+    if (field.shown == Shown::Secret) {
       result += value.empty() ? "<unset>" : "<set>";
+    } else if (field.shown == Shown::AdUnit && !value.empty() && !isValidAdUnitId(value)) {
+      result += "<malformed>";
     } else {
       result += "\"" + printable(value) + "\"";
     }
   }
-  for (const NumberField& field : kAdNetworkFields) {
-    result += std::string(" ") + kAdNetworkSection + "." + field.key + "=" + shortest(config.adNetwork.*(field.member));
+  DeploymentConfig copy = config;
+  for (const NumberField& field : kNumberFields) {
+    result += std::string(" ") + field.section + "." + field.key + "=" + shortest(*field.slot(copy));
   }
+  result += std::string(" ") + kReviewSection + ".failure=\"" + config.review.failure + "\"";
   return result;
 }
 

@@ -4,6 +4,7 @@
 //   [inhouse_ads]  base_address
 //   [store]        developer_page
 //   [ad_network]   the simulated ad network's delays, fill rates and rewarded length
+//   [in_app_review] the simulated review flow's answer delay and failure
 #include <optional>
 #include <string>
 
@@ -19,7 +20,7 @@ namespace renovo::device {
 std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, std::string& error);
 
 // The configuration for logs and diagnostics, with the SDK key shown only as
-// "<set>" or "<unset>".
+// "<set>" or "<unset>", and an ad unit that lacks a unit id's form as "<malformed>".
 std::string redacted(const DeploymentConfig& config);
 
 }  // namespace renovo::device

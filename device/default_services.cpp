@@ -14,7 +14,8 @@ DeviceServices::DeviceServices(const std::string& dataDirectory, DeploymentConfi
       settings(files.dataPath() + "/settings.sqlite"),
       links(std::move(linkProgram)),
       config(std::move(deployment)),
-      adNetwork(config) {}
+      adNetwork(config),
+      review(config.review) {}
 
 DeviceServices::~DeviceServices() {
   Services& current = Services::current();

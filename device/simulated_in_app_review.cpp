@@ -16,6 +16,19 @@ class SimulatedInAppReview::Client final : public ReviewClient {
   SimulatedInAppReview& store_;
 };
 
+SimulatedInAppReview::SimulatedInAppReview(const InAppReviewBehaviour& behaviour)
+    : answerDelay_(behaviour.answerDelay),
+      failure_(errorCodeNamed(behaviour.failure).value_or(ReviewErrorCode::NoError)) {}
+
+std::optional<ReviewErrorCode> SimulatedInAppReview::errorCodeNamed(std::string_view name) {
+  if (name == "none") return ReviewErrorCode::NoError;
+  if (name == "error_unknown") return ReviewErrorCode::ErrorUnknown;
+  if (name == "play_store_not_found") return ReviewErrorCode::PlayStoreNotFound;
+  if (name == "play_store_version_outdated") return ReviewErrorCode::PlayStoreVersionOutdated;
+  if (name == "client_not_available") return ReviewErrorCode::ClientNotAvailable;
+  return std::nullopt;
+}
+
 std::shared_ptr<ReviewClient> SimulatedInAppReview::createClient() { return std::make_shared<Client>(*this); }
 
 std::shared_ptr<ReviewOperation<ReviewInfo>> SimulatedInAppReview::requestFlow() {

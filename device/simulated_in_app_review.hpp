@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include <optional>
+#include <string_view>
+
+#include "platform/config.hpp"
 #include "platform/in_app_review.hpp"
 
 namespace renovo::device {
@@ -15,6 +19,11 @@ namespace renovo::device {
 class SimulatedInAppReview final : public InAppReview {
  public:
   explicit SimulatedInAppReview(double answerDelay = 0.25) : answerDelay_(answerDelay) {}
+  // As the deployment sets it: its answer delay and failure.
+  explicit SimulatedInAppReview(const InAppReviewBehaviour& behaviour);
+
+  // "none", "play_store_not_found", ... as the configuration names them; null for others.
+  static std::optional<ReviewErrorCode> errorCodeNamed(std::string_view name);
 
   std::shared_ptr<ReviewClient> createClient() override;
 

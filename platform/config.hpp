@@ -14,6 +14,14 @@ struct AdNetworkBehaviour {
   double rewardedAdLength = 5;
 };
 
+// How the desktop's stand-in for the store's review flow answers: after `answerDelay`
+// seconds, with success ("none") or the failure named here ("error_unknown",
+// "play_store_not_found", "play_store_version_outdated", "client_not_available").
+struct InAppReviewBehaviour {
+  double answerDelay = 0.25;
+  std::string failure = "none";
+};
+
 // Values of the deployment, read from the configuration file. The SDK key is a
 // secret: it is never logged or shown.
 struct DeploymentConfig {
@@ -24,6 +32,7 @@ struct DeploymentConfig {
   std::string inHouseAdBaseAddress;
   std::string developerPageAddress;
   AdNetworkBehaviour adNetwork;
+  InAppReviewBehaviour review;
 };
 
 }  // namespace renovo

@@ -109,12 +109,12 @@ TEST_F(Binary, HeadlessRunsCountedFramesAndStopsCleanlyOnSigterm) {
 TEST_F(Binary, TheConfigurationsSecretNeverReachesTheLog) {
   const std::string secret = "sk-live-7f3a9c1e5b";
   writeText(scratch.file("deploy.toml"), "[ads]\nsdk_key = \"" + secret +
-                                             "\"\nbanner_unit = \"banner-1\"\n[bogus]\nsdk_key = \"" + secret + "\"\n");
+                                             "\"\nbanner_unit = \"00000000000000b1\"\n[bogus]\nsdk_key = \"" + secret + "\"\n");
   const std::string logFile = scratch.file("game.log");
   const ProgramRun r = play("scene 0\nframes 1\n", {"--config", scratch.file("deploy.toml"), "--log", logFile});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string logged = slurp(logFile);
-  EXPECT_NE(logged.find("banner-1"), std::string::npos) << "the configuration was read: " << logged;
+  EXPECT_NE(logged.find("00000000000000b1"), std::string::npos) << "the configuration was read: " << logged;
   for (const std::string* text : {&r.out, &r.err, &logged}) EXPECT_EQ(text->find(secret), std::string::npos) << *text;
 
   writeText(scratch.file("broken.toml"), "[ads]\nsdk_key = \"" + secret + "\n");

@@ -177,13 +177,81 @@ TEST(ConfigFile, TheSdkKeyNeverAppearsInTheLogOrAnError) {
 
 TEST(ConfigFile, RedactedShowsWhetherTheKeyIsSetButNeverTheKey) {
   DeploymentConfig config;
-  config.bannerAdUnitId = "banner-4";
+  config.bannerAdUnitId = "00000000000000b4";
   EXPECT_NE(redacted(config).find("ads.sdk_key=<unset>"), std::string::npos);
   config.adSdkKey = kSecret;
   const std::string shown = redacted(config);
   EXPECT_NE(shown.find("ads.sdk_key=<set>"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("banner-4"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("00000000000000b4"), std::string::npos) << shown;
   EXPECT_EQ(shown.find(kSecret), std::string::npos) << shown;
+}
+
+TEST(ConfigFile, RedactedHidesAKeyPastedIntoAnAdUnit) {
+  DeploymentConfig config;
+  config.rewardedAdUnitId = kSecret;
+  config.interstitialAdUnitId = "0123456789abcdef";
+  const std::string shown = redacted(config);
+  EXPECT_NE(shown.find("ads.rewarded_unit=<malformed>"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ads.interstitial_unit=\"0123456789abcdef\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ads.banner_unit=\"\""), std::string::npos) << "empty is not malformed: " << shown;
+  EXPECT_EQ(shown.find(kSecret), std::string::npos) << shown;
+}
+
+TEST(ConfigFile, TheReviewTableNamesAFailureFromItsList) {
+  QuietLog quiet;
+  TempDir dir;
+  std::string error;
+  auto config = loadText(dir, "[in_app_review]\nanswer_delay = 1.5\nfailure = \"play_store_not_found\"\n", error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->review.answerDelay, 1.5);
+  EXPECT_EQ(config->review.failure, "play_store_not_found");
+  EXPECT_NE(redacted(*config).find("in_app_review.failure=\"play_store_not_found\""), std::string::npos);
+
+  config = loadText(dir, "[in_app_review]\nfailure = \"sometimes\"\n", error);
+  EXPECT_FALSE(config.has_value());
+  EXPECT_EQ(error, "Configuration file " + dir.file("renovo.toml") +
+                       ":2: in_app_review.failure must be one of \"none\", \"error_unknown\", \"play_store_not_found\", "
+                       "\"play_store_version_outdated\", \"client_not_available\"");
+}
+
+TEST(ConfigFile, TheAdNetworkTableTakesNumbersInTheirRanges) {
+  QuietLog quiet;
+  TempDir dir;
+  std::string error;
+  auto config = loadText(dir,
+                         "[ad_network]\n"
+                         "initialization_delay = 2\n"
+                         "load_latency = 0.125\n"
+                         "interstitial_fill_rate = 0.5\n"
+                         "rewarded_fill_rate = 0\n"
+                         "banner_fill_rate = 1\n"
+                         "rewarded_ad_length = 15\n",
+                         error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->adNetwork.initializationDelay, 2);
+  EXPECT_EQ(config->adNetwork.loadLatency, 0.125);
+  EXPECT_EQ(config->adNetwork.interstitialFillRate, 0.5);
+  EXPECT_EQ(config->adNetwork.rewardedFillRate, 0);
+  EXPECT_EQ(config->adNetwork.bannerFillRate, 1);
+  EXPECT_EQ(config->adNetwork.rewardedAdLength, 15);
+
+  const AdNetworkBehaviour defaults;
+  config = loadText(dir, "[ad_network]\n", error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->adNetwork.loadLatency, defaults.loadLatency) << "absent keys keep their defaults";
+
+  struct Bad {
+    const char* line;
+    const char* error;
+  };
+  for (const Bad& bad : {Bad{"interstitial_fill_rate = 1.5", "ad_network.interstitial_fill_rate must be a number from 0 to 1"},
+                         Bad{"load_latency = -1", "ad_network.load_latency must be a number from 0 to 3600"},
+                         Bad{"rewarded_ad_length = \"long\"", "ad_network.rewarded_ad_length must be a number from 0 to 3600"},
+                         Bad{"banner_fill_rate = nan", "ad_network.banner_fill_rate must be a number from 0 to 1"}}) {
+    config = loadText(dir, std::string("[ad_network]\n") + bad.line + "\n", error);
+    EXPECT_FALSE(config.has_value()) << bad.line;
+    EXPECT_EQ(error, "Configuration file " + dir.file("renovo.toml") + ":2: " + bad.error) << bad.line;
+  }
 }
 
 }  // namespace
