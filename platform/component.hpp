@@ -14,7 +14,7 @@ class Collider;
 class GameObject;
 class Transform;
 
-namespace detail {
+namespace engine {
 struct ComponentAccess;
 }
 
@@ -77,7 +77,7 @@ class Component : public Object {
   virtual void onDestroy() {}
 
  private:
-  friend struct detail::ComponentAccess;
+  friend struct engine::ComponentAccess;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -87,7 +87,7 @@ class ClassRegistry {
 
 // ---- How each C++ type crosses the tables ----
 
-namespace detail {
+namespace engine {
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -141,7 +141,7 @@ const char* objectTypeName() {
 
 bool toInt(const Value& v, std::int64_t& out);
 bool toDouble(const Value& v, double& out);
-}  // namespace detail
+}  // namespace engine
 
 template <class F, class = void>
 struct FieldTraits {
@@ -172,7 +172,7 @@ struct FieldTraits<F, std::enable_if_t<(std::is_integral_v<F> && !std::is_same_v
   static Value toValue(F v) { return Value(static_cast<std::int64_t>(v)); }
   static bool fromValue(const Value& v, F& out) {
     std::int64_t i;
-    if (!detail::toInt(v, i)) return false;
+    if (!engine::toInt(v, i)) return false;
     out = static_cast<F>(i);
     return true;
   }
@@ -185,7 +185,7 @@ struct FieldTraits<LayerMask> {
   static Value toValue(LayerMask v) { return Value(static_cast<std::int64_t>(v.value)); }
   static bool fromValue(const Value& v, LayerMask& out) {
     std::int64_t i;
-    if (!detail::toInt(v, i)) return false;
+    if (!engine::toInt(v, i)) return false;
     out.value = static_cast<unsigned>(i);
     return true;
   }
@@ -198,7 +198,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static Value toValue(F v) { return Value(static_cast<double>(v)); }
   static bool fromValue(const Value& v, F& out) {
     double d;
-    if (!detail::toDouble(v, d)) return false;
+    if (!engine::toDouble(v, d)) return false;
     out = static_cast<F>(d);
     return true;
   }
@@ -255,7 +255,7 @@ template <class T>
 struct ObjectTraits {
   static constexpr bool describable = true;
   static FieldType type() {
-    return {FieldKind::Object, detail::objectTypeName<T>(), nullptr, &detail::resolveAs<T>, nullptr, {}};
+    return {FieldKind::Object, engine::objectTypeName<T>(), nullptr, &engine::resolveAs<T>, nullptr, {}};
   }
   static T* resolve(const Value& v, bool& ok) {
     ok = true;
@@ -266,7 +266,7 @@ struct ObjectTraits {
       return nullptr;
     }
     if (!r->get()) return nullptr;  // a reference to something already destroyed reads as none
-    Object* found = detail::resolveAs<T>(r->get());
+    Object* found = engine::resolveAs<T>(r->get());
     if (!found) ok = false;
     return static_cast<T*>(found);
   }

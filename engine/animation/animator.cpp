@@ -10,7 +10,7 @@
 
 namespace renovo {
 
-using anim::Property;
+using engine::anim::Property;
 
 namespace {
 const std::string kNoState;
@@ -154,8 +154,8 @@ void Animator::advance(float dt) {
     run.pendingState.clear();
   }
 
-  const anim::State& state = controller_->states[static_cast<std::size_t>(run.state)];
-  const anim::Clip* clip = state.clip >= 0 ? &controller_->clips[static_cast<std::size_t>(state.clip)] : nullptr;
+  const engine::anim::State& state = controller_->states[static_cast<std::size_t>(run.state)];
+  const engine::anim::Clip* clip = state.clip >= 0 ? &controller_->clips[static_cast<std::size_t>(state.clip)] : nullptr;
   const float before = run.time;
   run.time += std::max(0.0f, dt * speed * state.speed);
 
@@ -176,10 +176,10 @@ void Animator::advance(float dt) {
   }
 
   const bool ended = !clip || run.time >= clip->length;
-  auto fires = [&](const anim::Transition& t) {
+  auto fires = [&](const engine::anim::Transition& t) {
     return (t.trigger.empty() || triggers_.count(t.trigger)) && (!t.onEnd || ended);
   };
-  const anim::Transition* chosen = nullptr;
+  const engine::anim::Transition* chosen = nullptr;
   // Transitions from any state come first, then the current state's, each in file order.
   for (const auto& t : controller_->transitions)
     if (t.from < 0 && t.to != run.state && fires(t)) {
@@ -219,7 +219,7 @@ void Animator::applyPose() {
   run.bindings.resize(controller_->targets.size());
 
   for (const auto& track : clip.tracks) {
-    const anim::Target& target = controller_->targets[static_cast<std::size_t>(track.target)];
+    const engine::anim::Target& target = controller_->targets[static_cast<std::size_t>(track.target)];
     auto& b = run.bindings[static_cast<std::size_t>(track.target)];
     if (b.bound && (!b.part || (target.property == Property::Field && !b.component))) b.bound = false;
     if (!b.bound) {

@@ -11,13 +11,11 @@ namespace renovo {
 
 namespace {
 engine::AudioSystem* audio() {
-  auto* w = engine::World::current();
-  return w ? &engine::AudioSystem::of(*w) : nullptr;
+  return engine::AudioSystem::of(engine::World::current());
 }
 // Stopping needs no system made for it (a world being torn down).
 engine::AudioSystem* existingAudio() {
-  auto* w = engine::World::current();
-  return w ? w->findSystem<engine::AudioSystem>() : nullptr;
+  return engine::AudioSystem::find(engine::World::current());
 }
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace renovo {
 
-using detail::ComponentAccess;
+using engine::ComponentAccess;
 
 namespace {
 engine::World& world() { return engine::World::require(); }
@@ -27,7 +27,7 @@ GameObject* GameObject::create(std::string name) {
   auto& w = world();
   Scene* scene = w.activeScene();
   if (!scene) scene = &w.newEmptyScene();
-  return w.createObject(std::move(name), *scene);
+  return engine::World::createObject(std::move(name), *scene);
 }
 
 GameObject* GameObject::find(std::string_view path) {
@@ -146,12 +146,12 @@ bool Component::call(std::string_view operation, const Value& argument) {
   return op && op->invoke(*this, argument);
 }
 
-void detail::ComponentAccess::enable(Component& c) {
+void engine::ComponentAccess::enable(Component& c) {
   c.enabledNotified_ = true;
   c.onEnable();
 }
 
-void detail::ComponentAccess::destroy(Component& c) {
+void engine::ComponentAccess::destroy(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
   c.markDestroyed();

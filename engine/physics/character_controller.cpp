@@ -140,7 +140,7 @@ CollisionFlags CharacterController::move(const Vec3& displacement) {
     log("CharacterController on '" + gameObject().name() + "': move by " + toText(displacement) + " ignored");
     return CollisionNone;
   }
-  auto* physics = engine::PhysicsWorld::current();
+  auto* physics = engine::PhysicsWorld::of(engine::World::current());
   if (!physics) return CollisionNone;
 
   const engine::ShapeGeometry g = engine::geometryOf(*this);

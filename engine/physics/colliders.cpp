@@ -11,7 +11,7 @@
 
 namespace renovo {
 
-using detail::PhysicsAccess;
+using engine::PhysicsAccess;
 
 namespace {
 
@@ -78,7 +78,7 @@ GameObject* Collider::attachedBody() const {
 }
 
 void Collider::onEnable() {
-  if (auto* physics = engine::PhysicsWorld::current()) physics->add(*this);
+  if (auto* physics = engine::PhysicsWorld::of(engine::World::current())) physics->add(*this);
 }
 
 void Collider::onDisable() {
@@ -243,15 +243,15 @@ const ClassInfo& CompoundCollider::staticClass() {
 // Colliders made later find their body themselves, so without a physics world there is
 // nobody to tell.
 void KinematicBody::onEnable() {
-  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find(engine::World::current())) physics->bodiesChanged();
 }
 
 void KinematicBody::onDisable() {
-  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find(engine::World::current())) physics->bodiesChanged();
 }
 
 void KinematicBody::onDestroy() {
-  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find(engine::World::current())) physics->bodiesChanged();
 }
 
 const ClassInfo& KinematicBody::staticClass() {
