@@ -109,6 +109,11 @@ class Reader {
     return p;
   }
 
+  const std::string& outermostOf(int entry) const {
+    while (entries_[static_cast<std::size_t>(entry)].parent >= 0) entry = entries_[static_cast<std::size_t>(entry)].parent;
+    return entries_[static_cast<std::size_t>(entry)].object->name();
+  }
+
   GameObject& build(const json& j, Transform* parent, int parentEntry) {
     const Nest level(1);
     if (!j.is_object()) fail(pathOf(parentEntry), "an object entry must be a JSON object");
@@ -124,8 +129,10 @@ class Reader {
       name = j["template"].get<std::string>();
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    // Named by its outermost object: the full path of an object this deep helps nobody.
     if (t_depth > kMaxNesting)
-      fail(path, "objects nested more than " + std::to_string(kMaxNesting) + " levels deep");
+      fail(parentEntry < 0 ? name : outermostOf(parentEntry),
+           "objects nested more than " + std::to_string(kMaxNesting) + " levels deep");
     for (auto& [key, v] : j.items()) {
       bool ok = false;
       for (const char* k : known) ok = ok || key == k;
