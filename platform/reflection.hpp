@@ -431,18 +431,6 @@ class ClassBuilder {
     return *this;
   }
 
-  // An operation written as a function of the component.
-  ClassBuilder& opFn(std::string name, std::function<void(C&)> fn) {
-    OperationInfo o;
-    o.name = std::move(name);
-    o.invoke = [fn](Component& c, const Value&) {
-      fn(static_cast<C&>(c));
-      return true;
-    };
-    replaceOrAdd(info_.operations, std::move(o));
-    return *this;
-  }
-
   const ClassInfo& build() { return ClassRegistry::instance().add(std::move(info_)); }
 
  private:

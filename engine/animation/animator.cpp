@@ -76,7 +76,7 @@ void Animator::setController(std::shared_ptr<AnimatorController> controller) {
 void Animator::unknownTrigger(const std::string& name) {
   if (!controller_ || controller_->triggerNames.count(name)) return;
   if (run_->reported.insert(name).second)
-    log("Animator on " + gameObject().name() + ": its controller has no trigger " + name);
+    log(describe() + ": its controller has no trigger " + name);
 }
 
 void Animator::setTrigger(const std::string& name) {
@@ -113,7 +113,7 @@ void Animator::play(const std::string& state, float normalizedTime) {
   // pose of relative tracks is taken on the first frame.
   if (!controller_ || run_->state < 0) {
     if (controller_ && controller_->findState(state) < 0) {
-      log("Animator on " + gameObject().name() + ": its controller has no state " + state);
+      log(describe() + ": its controller has no state " + state);
       return;
     }
     run_->pendingState = state;
@@ -122,7 +122,7 @@ void Animator::play(const std::string& state, float normalizedTime) {
   }
   int index = controller_->findState(state);
   if (index < 0) {
-    log("Animator on " + gameObject().name() + ": its controller has no state " + state);
+    log(describe() + ": its controller has no state " + state);
     return;
   }
   enter(index, normalizedTime);
@@ -146,7 +146,7 @@ void Animator::advance(float dt) {
     if (!run.pendingState.empty()) {
       first = controller_->findState(run.pendingState);
       if (first < 0) {
-        log("Animator on " + gameObject().name() + ": its controller has no state " + run.pendingState);
+        log(describe() + ": its controller has no state " + run.pendingState);
         first = controller_->defaultState;
       }
     }
@@ -238,7 +238,7 @@ void Animator::applyPose() {
           problem = target.component + " has no number field " + target.field;
       }
       if (!problem.empty()) {
-        if (!b.reported) log("Animator on " + gameObject().name() + ": " + problem);
+        if (!b.reported) log(describe() + ": " + problem);
         b.reported = true;
         continue;
       }
@@ -315,8 +315,8 @@ const ClassInfo& Animator::staticClass() {
                   start = comma + 1;
                 }
               })
-          .op("SetTrigger", &Animator::setTrigger)
-          .op("ResetTrigger", &Animator::resetTrigger)
+          .op("setTrigger", &Animator::setTrigger)
+          .op("resetTrigger", &Animator::resetTrigger)
           .build();
   return info;
 }

@@ -31,7 +31,7 @@ AudioSource::~AudioSource() = default;
 
 bool AudioSource::ready(const char* what) {
   if (!isActiveAndEnabled()) {
-    log(std::string("AudioSource on ") + gameObject().name() + " is disabled: " + what + " ignored");
+    log(describe() + " is disabled: " + what + " ignored");
     return false;
   }
   return true;
@@ -44,7 +44,7 @@ void AudioSource::play() {
   sys->stopVoice(voice_);
   voice_ = 0;
   if (!clip) {
-    if (!reportedNoClip_) log("AudioSource on " + gameObject().name() + " has no clip to play");
+    if (!reportedNoClip_) log(describe() + " has no clip to play");
     reportedNoClip_ = true;
     return;
   }
@@ -62,7 +62,7 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!oneShot) {
-    log("AudioSource on " + gameObject().name() + ": no clip given to play once");
+    log(describe() + ": no clip given to play once");
     return;
   }
   if (!ready("one-shot")) return;
@@ -126,9 +126,9 @@ const ClassInfo& AudioSource::staticClass() {
               [](AudioSource& s, int n) { s.playCount_ = std::max(n, 0); })
           .property<std::string>(
               "lastClip", [](const AudioSource& s) { return s.lastClip(); }, [](AudioSource&, std::string) {})
-          .op("Play", &AudioSource::play)
-          .op("Stop", &AudioSource::stop)
-          .op("PlayOneShot", &AudioSource::PlayOneShotOp)
+          .op("play", &AudioSource::play)
+          .op("stop", &AudioSource::stop)
+          .op("playOneShot", &AudioSource::playOneShot)
           .build();
   return info;
 }

@@ -131,7 +131,7 @@ bool Component::isInvoking(const std::string& operation) const {
 RoutineHandle Component::startRoutine(Routine routine) {
   // Like the engine it imitates, a routine cannot start on an inactive object.
   if (destroyed_ || !owner_->activeInHierarchy()) {
-    log("Routine couldn't be started because the game object '" + owner_->name() + "' is inactive!");
+    log("Routine couldn't be started because " + owner_->describe() + " is inactive");
     return {};
   }
   return world().scheduler().start(*this, std::move(routine));

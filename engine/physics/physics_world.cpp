@@ -271,7 +271,7 @@ struct PhysicsWorld::Impl {
     if (g.kind == ShapeGeometry::Kind::Compound) {
       if (auto* compound = dynamic_cast<const CompoundCollider*>(e.collider);
           compound && compound->centers().size() != compound->sizes().size())
-        log("CompoundCollider on '" + compound->gameObject().name() + "': " + toText(compound->centers().size()) +
+        log(compound->describe() + ": " + toText(compound->centers().size()) +
             " centers but " + toText(compound->sizes().size()) + " sizes; using " + toText(g.parts.size()) + " boxes");
       auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(g.parts.size()));
       for (const auto& p : g.parts) {
