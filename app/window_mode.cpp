@@ -40,7 +40,7 @@ int runWindowMode(const AppOptions& options) {
   engine::AudioSystem::of(world).useDevice();
   engine::RenderSystem* render = nullptr;
   try {
-    render = &world.system<engine::RenderSystem>();
+    render = &engine::RenderSystem::of(world);
   } catch (const std::exception& e) {
     std::cerr << "renovo: the renderer cannot start: " << e.what() << "\n";
     return 1;

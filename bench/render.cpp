@@ -140,7 +140,7 @@ void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
       r->setSharedMaterial(mats[static_cast<std::size_t>(i) % mats.size()]);
     }
     buildUi(world, 20);
-    auto& render = world.system<engine::RenderSystem>();
+    auto& render = engine::RenderSystem::of(world);
     render.setViewport(window->drawableWidth(), window->drawableHeight());
     render.render();  // uploads and text textures
     glFinish();

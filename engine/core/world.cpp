@@ -13,8 +13,6 @@
 
 namespace renovo::engine {
 
-using detail::ComponentAccess;
-using detail::GameObjectAccess;
 
 namespace {
 World* g_current = nullptr;
@@ -41,7 +39,6 @@ World::World(std::string contentDir, bool simulatedClock)
   persistent_ = std::make_unique<Scene>("KeptAcrossScenes", -1);
   SceneAccess::setLive(*persistent_, true);
   registerBuiltinClasses();
-  registerSceneFileLoaders(resources_);
   previous_ = g_current;
   g_current = this;
 }
@@ -237,12 +234,14 @@ void World::disableTree(GameObject& root) {
 // ---- objects ----
 
 GameObject* World::createObject(std::string name, Scene& scene, Transform* parent) {
+  Scene& owner = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : scene;
   auto owned = std::make_unique<GameObject>(std::move(name));
   GameObject* o = owned.get();
-  GameObjectAccess::setScene(*o, &scene);
-  SceneAccess::objects(scene).push_back(std::move(owned));
-  SceneAccess::roots(scene).push_back(o);
-  if (parent) o->transform().setParent(parent, false);
+  GameObjectAccess::setScene(*o, &owner);
+  SceneAccess::objects(owner).push_back(std::move(owned));
+  if (parent) GameObjectAccess::setParentQuietly(*o, parent);
+  else SceneAccess::roots(owner).push_back(o);
+  GameObjectAccess::touch(*o);
   return o;
 }
 

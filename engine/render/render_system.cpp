@@ -251,7 +251,7 @@ void RenderSystem::attach() {
 void RenderSystem::setViewport(int width, int height) {
   impl_->width = std::max(width, 1);
   impl_->height = std::max(height, 1);
-  auto& screen = world_.system<ScreenState>();
+  auto& screen = ScreenState::of(world_);
   screen.width = impl_->width;
   screen.height = impl_->height;
 }
@@ -422,7 +422,7 @@ void RenderSystem::render() {
   }
 
   // The on-screen controls, once a finger has been seen.
-  if (auto* ui = world_.findSystem<UiSystem>(); ui && ui->touchControls().visible()) {
+  if (auto* ui = UiSystem::find(&world_); ui && ui->touchControls().visible()) {
     const auto l = TouchControls::layoutFor({static_cast<float>(g.width), static_cast<float>(g.height)});
     auto disc = [&](Vec2 c, float r, Color col) {
       std::vector<UiVertex> v;

@@ -12,7 +12,7 @@
 
 namespace renovo::engine {
 
-class RenderSystem : public WorldSystem {
+class RenderSystem : public System<RenderSystem> {
  public:
   explicit RenderSystem(World& world);
   ~RenderSystem() override;
