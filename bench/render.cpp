@@ -152,6 +152,7 @@ void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
       glFinish();  // the frame is done only when the software renderer has drawn it
     }
     state.counters["drawCalls"] = render.lastStats().drawCalls;
+    state.counters["culled"] = render.lastStats().culled;
     state.counters["uiItems"] = render.lastStats().uiItems;
   }
 }
@@ -193,7 +194,8 @@ void BM_RenderUi60Items(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderUi60Items)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A whole frame of the shipped showcase scene (build-list scene 0) at 1280 x 720.
+// A whole frame of the shipped showcase scene (build-list scene 0) at 1280 x 720, the 3D
+// view drawn at the argument's percentage of that (the render scale).
 void BM_RenderShowcaseFrame(benchmark::State& state) {
   auto window = benchWindow(state, 1280, 720);
   if (!window) return;
@@ -212,6 +214,7 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
     engine::World& world = session->world();
     auto& render = world.system<engine::RenderSystem>();
     render.setViewport(window->drawableWidth(), window->drawableHeight());
+    render.setRenderScale(static_cast<float>(state.range(0)) / 100.0f);
     render.attach();
     world.frame();
     glFinish();
@@ -223,7 +226,7 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
   }
   fs::remove_all(data);
 }
-BENCHMARK(BM_RenderShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderShowcaseFrame)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UiLayoutHeadless(benchmark::State& state) {
   Log::setCaptureEnabled(false);
