@@ -45,7 +45,7 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   app.add_option("--window", window, "Window size, e.g. 1280x720")->type_name("WxH");
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   std::string renderScale;
-  app.add_option("--render-scale", renderScale,
+  CLI::Option* renderScaleOption = app.add_option("--render-scale", renderScale,
                  "Draw the 3D view at this share of the window's size, 0.25 to 1 (the UI stays sharp)")
       ->type_name("S");
   app.add_option("--screenshot", o.screenshotPath, "Save a screenshot of the last frame (window mode)")
@@ -86,7 +86,7 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   }
   if (!parseWindowSize(window, o.windowWidth, o.windowHeight))
     return usage("--window wants WIDTHxHEIGHT, such as 1280x720, not \"" + window + "\"");
-  if (!renderScale.empty()) {
+  if (renderScaleOption->count() > 0) {
     const auto scale = engine::parseRenderScale(renderScale);
     if (!scale) return usage("--render-scale wants a number from 0.25 to 1, not \"" + renderScale + "\"");
     o.renderScale = *scale;
