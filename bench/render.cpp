@@ -106,19 +106,27 @@ void buildUi(engine::World& world, int rows) {
   }
 }
 
-void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
+std::unique_ptr<engine::Window> benchWindow(benchmark::State& state, int width, int height) {
   if (!display().ok) {
     state.SkipWithError("no display and Xvfb cannot start");
-    return;
+    return nullptr;
   }
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   setenv("SDL_VIDEODRIVER", "x11", 0);
   std::string error;
-  auto window = engine::Window::open({1280, 720, false, "bench"}, error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return;
+  // A loaded machine's virtual display now and then turns a connection away: try again.
+  std::unique_ptr<engine::Window> window;
+  for (int attempt = 0; attempt < 5 && !window; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    window = engine::Window::open({width, height, false, "bench"}, error);
   }
+  if (!window) state.SkipWithError(error.c_str());
+  return window;
+}
+
+void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
+  auto window = benchWindow(state, 1280, 720);
+  if (!window) return;
   Log::setCaptureEnabled(false);
   {
     engine::World world(RENOVO_SOURCE_DIR "/content", false);
@@ -157,19 +165,6 @@ void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFrame2000BoxesWithUi)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-std::unique_ptr<engine::Window> benchWindow(benchmark::State& state, int width, int height) {
-  if (!display().ok) {
-    state.SkipWithError("no display and Xvfb cannot start");
-    return nullptr;
-  }
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  setenv("SDL_VIDEODRIVER", "x11", 0);
-  std::string error;
-  auto window = engine::Window::open({width, height, false, "bench"}, error);
-  if (!window) state.SkipWithError(error.c_str());
-  return window;
-}
 
 // The UI pass alone: no camera, so the frame is a clear and the 60 items.
 void BM_RenderUi60Items(benchmark::State& state) {
