@@ -37,6 +37,9 @@ float channel(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 void* byteOffset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
+// A GL name as a rank key; 0 (none) stays null.
+const void* asKey(GLuint name) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(name)); }
+
 gl::InstanceData placement(const Mat4& model) {
   gl::InstanceData d{};
   const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -247,8 +250,9 @@ struct RenderSystem::Impl {
         if (ms.color.a < 1) {
           blended.push_back(index);
         } else {
-          opaque.push_back({shaderRanks.of(&m->shader()), materialRanks.of(m.get()), textureRanks.of(ms.texture ? &ms : nullptr),
-                            meshRanks.of(gm), mesh->subMeshes[s].firstIndex, highlightRanks.of(h), dist, index});
+          opaque.push_back({shaderRanks.of(&m->shader()), materialRanks.of(m.get()),
+                            textureRanks.of(asKey(ms.texture)), meshRanks.of(gm), mesh->subMeshes[s].firstIndex,
+                            highlightRanks.of(h), dist, index});
         }
       }
     }

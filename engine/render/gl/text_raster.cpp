@@ -121,7 +121,7 @@ const TextTexture& TextRaster::get(const std::string& text, int size, bool bold,
       return cache_.emplace(key, e).first->second.tex;
     }
     // Whatever is left over goes in a texture of its own until the atlas starts afresh.
-    atlasFull_ = rgba->w <= kAtlasSize && rgba->h <= kAtlasSize;
+    if (rgba->w <= kAtlasSize && rgba->h <= kAtlasSize) atlasFull_ = true;
   }
   e.own = true;
   glGenTextures(1, &e.tex.texture);
