@@ -166,6 +166,35 @@ TEST_F(Window, TheStoredRenderScaleIsUsedTheOptionOverridesItAndABadOneIsFullSiz
   EXPECT_NE(bad.second.find("render_scale is \"lots\""), std::string::npos) << bad.second;
 }
 
+// Screen text shares one atlas that fills up as texts change and starts afresh between
+// frames: text drawn after many changes looks as it does in a fresh run.
+TEST_F(Window, TextThatChangedEnoughToFillTheAtlasIsDrawnAsInAFreshRun) {
+  const std::string last = "ROOM 10";  // packed first, before the atlas filled
+  auto play = [&](int changes, const std::string& name) {
+    const fs::path script = dir / (name + ".play");
+    const std::string shot = (dir / (name + ".png")).string();
+    std::ofstream out(script);
+    out << "scene 0\n";
+    for (int i = 0; i < changes; ++i) out << "set Canvas/Title Text.text \"ROOM " << 10 + i << "\"\nframes 1\n";
+    out << "set Canvas/Title Text.text \"" << last << "\"\nframes 2\nscreenshot " << shot << "\n";
+    out.close();
+    const RunResult r = run("--script " + script.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return readPng(shot);
+  };
+  auto fresh = play(0, "fresh"), changed = play(80, "changed");
+  ASSERT_TRUE(fresh && changed);
+  int white = 0, differ = 0;
+  for (int y = 620; y < 700; ++y)
+    for (int x = 20; x < 420; ++x) {
+      const Color a = at(*fresh, {x + 0.5f, y + 0.5f}), b = at(*changed, {x + 0.5f, y + 0.5f});
+      white += a.r > 0.8f && a.g > 0.8f && a.b > 0.8f;
+      differ += a != b;
+    }
+  EXPECT_GT(white, 800);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(Window, WithoutADisplayWindowModeSaysSoInOneLineAndStops) {
   const RunResult r = runGame("-u DISPLAY -u WAYLAND_DISPLAY", "--content " + kContent + " --frames 1");
   EXPECT_EQ(r.exitCode, 2);
