@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "device/default_services.hpp"
+#include "engine/render/render_scale.hpp"
 
 #ifndef RENOVO_CONTENT_DIR
 #define RENOVO_CONTENT_DIR "content"
@@ -53,6 +54,10 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   app.add_option("--content", o.contentDir, "Content folder (build list, scenes, resources)")->type_name("DIR");
   app.add_option("--window", window, "Window size, e.g. 1280x720")->type_name("WxH");
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  std::string renderScale;
+  CLI::Option* renderScaleOption = app.add_option("--render-scale", renderScale,
+                 "Draw the 3D view at this share of the window's size, 0.25 to 1 (the UI stays sharp)")
+      ->type_name("S");
   app.add_option("--screenshot", o.screenshotPath, "Save a screenshot of the last frame (window mode)")
       ->type_name("FILE");
   std::string frames;
@@ -90,6 +95,11 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
     return usage("--window wants WIDTHxHEIGHT, such as 1280x720, not \"" + window + "\"");
   if (framesOption->count() > 0 && !parseCount(frames, kMaxFrames, o.frames))
     return usage("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not \"" + frames + "\"");
+  if (renderScaleOption->count() > 0) {
+    const auto scale = engine::parseRenderScale(renderScale);
+    if (!scale) return usage("--render-scale wants a number from 0.25 to 1, not \"" + renderScale + "\"");
+    o.renderScale = *scale;
+  }
   if (list->parsed()) o.command = AppCommand::SettingsList;
   if (get->parsed()) o.command = AppCommand::SettingsGet;
   if (o.dataDir.empty()) o.dataDir = device::defaultDataDir();
