@@ -210,8 +210,8 @@ class Reader {
     const std::size_t at = pos_;
     std::uint32_t n = 0;
     for (int i = 0;; ++i) {
-      if (i == 5) failAt(at, std::string("the length of ") + what + " runs over 5 bytes");
       const std::uint8_t b = u8();
+      // The fifth byte holds the top bits and must end the length.
       if (i == 4 && b > 0x07) failAt(at, std::string("the length of ") + what + " is over 2^31 - 1");
       n |= static_cast<std::uint32_t>(b & 0x7f) << (7 * i);
       if (!(b & 0x80)) break;
@@ -532,7 +532,11 @@ class Reader {
 
   GraphValue objectValue(std::int32_t id, int depth) {
     const Obj& o = objects_.at(id);
-    if (const auto* str = std::get_if<StringObj>(&o)) return str->text;
+    if (const auto* str = std::get_if<StringObj>(&o)) {
+      // A string may be referred to many times; every copy counts.
+      spend(static_cast<std::int64_t>(str->text.size() / 16) + 1, static_cast<std::size_t>(id));
+      return str->text;
+    }
     if (const auto* a = std::get_if<ArrayObj>(&o)) return arrayValue(id, *a, a->length, depth);
     const ClassObj& c = std::get<ClassObj>(o);
     if (const auto list = listOf(c)) {
@@ -599,20 +603,21 @@ class Reader {
 
   // The first `n` items of an array as one of the model's lists.
   GraphValue arrayValue(std::int32_t id, const ArrayObj& a, std::int64_t n, int depth) {
-    spend(n + 1, static_cast<std::size_t>(id));
     if (a.primitive != 0) {
+      spend(n + 1, static_cast<std::size_t>(id));
       switch (static_cast<Primitive>(a.primitive)) {
         case Primitive::Boolean: return rawItems<bool>(a, n);
         case Primitive::Int32: return rawItems<std::int32_t>(a, n);
         case Primitive::Single: return rawItems<float>(a, n);
         default:
           throw Fault("array " + std::to_string(id) + " holds " + primitiveName(a.primitive) +
-                      " items; lists of Boolean, Int32 and Single are read");
+                      " items; lists of Boolean, Int32, Single and String are read");
       }
     }
     // Record items: every counted one must be there (nulls are left out of `items`).
     if (static_cast<std::int64_t>(a.items.size()) < n || (n > 0 && a.items[static_cast<std::size_t>(n - 1)].first != n - 1))
       throw Fault("array " + std::to_string(id) + " has a null among its first " + std::to_string(n) + " items");
+    spend(n + 1, static_cast<std::size_t>(id));
     if (n == 0) return GraphFloatLists{};
     if (const auto* s = std::get_if<Scalar>(&a.items.front().second)) {
       switch (static_cast<Primitive>(s->primitive)) {
@@ -621,8 +626,21 @@ class Reader {
         case Primitive::Single: return scalarItems<float>(id, a, n, Primitive::Single);
         default:
           throw Fault("array " + std::to_string(id) + " holds " + primitiveName(s->primitive) +
-                      " items; lists of Boolean, Int32 and Single are read");
+                      " items; lists of Boolean, Int32, Single and String are read");
       }
+    }
+    if (const auto* ref = std::get_if<Ref>(&a.items.front().second);
+        ref && std::holds_alternative<StringObj>(objects_.at(ref->id))) {
+      std::vector<std::string> out;
+      out.reserve(static_cast<std::size_t>(n));
+      for (std::int64_t i = 0; i < n; ++i) {
+        const auto* item = std::get_if<Ref>(&a.items[static_cast<std::size_t>(i)].second);
+        const auto* str = item ? std::get_if<StringObj>(&objects_.at(item->id)) : nullptr;
+        if (!str) throw Fault("array " + std::to_string(id) + " mixes strings with other items");
+        spend(static_cast<std::int64_t>(str->text.size() / 16), static_cast<std::size_t>(item->id));
+        out.push_back(str->text);
+      }
+      return out;
     }
     GraphFloatLists out;
     out.reserve(static_cast<std::size_t>(n));

@@ -34,6 +34,10 @@ const std::string& intListName() {
   static const std::string name = listClassName("System.Int32");
   return name;
 }
+const std::string& stringListName() {
+  static const std::string name = listClassName("System.String");
+  return name;
+}
 const std::string& floatListsName() {
   static const std::string name = listClassName(floatListName());
   return name;
@@ -96,7 +100,7 @@ std::int32_t lengthOf(std::size_t n) {
 
 // What a queued reference stands for; the graph outlives the writer.
 struct Pending {
-  enum class Kind { BoolList, IntList, FloatList, FloatLists, Object, BoolItems, IntItems, FloatItems, ListItems };
+  enum class Kind { BoolList, IntList, FloatList, FloatLists, StringList, Object, BoolItems, IntItems, FloatItems, ListItems, StringItems };
   Kind kind;
   std::int32_t id;
   const void* data;
@@ -184,6 +188,7 @@ class Writer {
           else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) systemClass(intListName());
           else if constexpr (std::is_same_v<T, std::vector<float>>) systemClass(floatListName());
           else if constexpr (std::is_same_v<T, GraphFloatLists>) systemClass(floatListsName());
+          else if constexpr (std::is_same_v<T, std::vector<std::string>>) systemClass(stringListName());
           else {
             if (x.size() != 1) throw std::invalid_argument("a nested object box that does not hold one object");
             code(BinaryType::Class);
@@ -216,6 +221,7 @@ class Writer {
           else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) ref(Pending::Kind::IntList);
           else if constexpr (std::is_same_v<T, std::vector<float>>) ref(Pending::Kind::FloatList);
           else if constexpr (std::is_same_v<T, GraphFloatLists>) ref(Pending::Kind::FloatLists);
+          else if constexpr (std::is_same_v<T, std::vector<std::string>>) ref(Pending::Kind::StringList);
           else {
             out_.record(Record::MemberReference);
             out_.i32(reference(Pending::Kind::Object, &x.front()));
@@ -267,19 +273,23 @@ class Writer {
 
   // A generic list: its item array (by reference), its count and its change counter, which
   // a list filled by appending holds at its count.
+  // `itemClass` names the class of a list of lists' items; `primitive` is Null for strings.
   void writeList(std::int32_t id, const std::string& name, std::size_t count, Pending::Kind items,
                  const void* data, const std::string* itemClass, Primitive primitive) {
+    const BinaryType itemsType = itemClass                        ? BinaryType::SystemClass
+                                 : primitive == Primitive::Null ? BinaryType::StringArray
+                                                                : BinaryType::PrimitiveArray;
     if (classHead(id, name, Record::SystemClassWithMembersAndTypes)) {
       out_.text(name);
       out_.i32(3);
       out_.text("_items");
       out_.text("_size");
       out_.text("_version");
-      out_.u8(static_cast<std::uint8_t>(itemClass ? BinaryType::SystemClass : BinaryType::PrimitiveArray));
+      out_.u8(static_cast<std::uint8_t>(itemsType));
       out_.u8(static_cast<std::uint8_t>(BinaryType::Primitive));
       out_.u8(static_cast<std::uint8_t>(BinaryType::Primitive));
-      if (itemClass) out_.text(*itemClass + "[]");
-      else out_.u8(static_cast<std::uint8_t>(primitive));
+      if (itemsType == BinaryType::SystemClass) out_.text(*itemClass + "[]");
+      else if (itemsType == BinaryType::PrimitiveArray) out_.u8(static_cast<std::uint8_t>(primitive));
       out_.u8(static_cast<std::uint8_t>(Primitive::Int32));
       out_.u8(static_cast<std::uint8_t>(Primitive::Int32));
     }
@@ -315,7 +325,23 @@ class Writer {
       }
       case K::FloatLists: {
         const auto& v = *static_cast<const GraphFloatLists*>(p.data);
-        return writeList(p.id, floatListsName(), v.size(), K::ListItems, &v, &floatListName(), Primitive::Null);
+        return writeList(p.id, floatListsName(), v.size(), K::ListItems, &v, &floatListName(), Primitive::Single);
+      }
+      case K::StringList: {
+        const auto& v = *static_cast<const std::vector<std::string>*>(p.data);
+        return writeList(p.id, stringListName(), v.size(), K::StringItems, &v, nullptr, Primitive::Null);
+      }
+      case K::StringItems: {
+        const auto& v = *static_cast<const std::vector<std::string>*>(p.data);
+        out_.record(Record::ArraySingleString);
+        out_.i32(p.id);
+        out_.i32(lengthOf(v.size()));
+        for (const std::string& item : v) {
+          out_.record(Record::BinaryObjectString);
+          out_.i32(nextId_++);
+          out_.text(item);
+        }
+        return;
       }
       case K::Object: return writeObject(*static_cast<const GraphObject*>(p.data), p.id);
       case K::BoolItems:

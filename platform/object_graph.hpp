@@ -20,7 +20,7 @@ struct GraphValue {
   // Integers of other widths read as std::int64_t; characters and decimals as text.
   using Data = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string,
                             std::vector<bool>, std::vector<std::int32_t>, std::vector<float>, GraphFloatLists,
-                            std::vector<GraphObject>>;
+                            std::vector<std::string>, std::vector<GraphObject>>;
   Data data;
 
   GraphValue() = default;
