@@ -158,7 +158,7 @@ class Reader {
       case Record::MethodCall: return "MethodCall";
       case Record::MethodReturn: return "MethodReturn";
     }
-    return "unknown (" + std::to_string(type) + ")";
+    return "type " + std::to_string(type);
   }
 
   static bool isObjectRecord(std::uint8_t type) {
@@ -258,7 +258,7 @@ class Reader {
   void readHeader() {
     const std::uint8_t type = u8();
     if (type != static_cast<std::uint8_t>(Record::SerializationHeader))
-      failAt(0, "the stream starts with a " + recordName(type) + " record, not a SerializationHeader");
+      failAt(0, "the stream starts with a " + recordName(type) + " record, not with a SerializationHeader");
     rootId_ = i32("the root id");
     i32("the header id");
     const std::int32_t major = i32("the major version");

@@ -259,7 +259,7 @@ std::vector<Refused> hostileCases() {
   }
   for (auto [name, type, what] : {std::tuple{"MethodCall", rec::MethodCall, "MethodCall"},
                                   std::tuple{"MethodReturn", rec::MethodReturn, "MethodReturn"},
-                                  std::tuple{"UnknownRecord", 30, "unknown (30)"},
+                                  std::tuple{"UnknownRecord", 30, "a type 30 record stands outside"},
                                   std::tuple{"TopLevelReference", rec::Reference, "MemberReference record stands outside"},
                                   std::tuple{"TopLevelNull", rec::Null, "ObjectNull record stands outside"}}) {
     Stream s;
