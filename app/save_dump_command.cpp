@@ -18,8 +18,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The larger than any save of a real house could be; the reader would refuse it anyway.
-constexpr std::uintmax_t kMaxFile = std::uintmax_t{256} << 20;
+// Larger than any real house's save; the reader would refuse it anyway.
+constexpr std::uintmax_t kMaxFile = std::uintmax_t{64} << 20;
 
 enum class ListKind { FloatLists, Bools, Ints };
 
@@ -144,7 +144,7 @@ int runSaveDump(const AppOptions& options, std::ostream& out, std::ostream& err)
   if (!std::filesystem::is_regular_file(path, ec)) return refuse("there is no such file");
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return refuse(ec.message());
-  if (size > kMaxFile) return refuse("the file is larger than 256 MiB");
+  if (size > kMaxFile) return refuse("the file is larger than 64 MiB");
   std::ifstream in(path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in.good() && !in.eof()) return refuse("the file cannot be read");

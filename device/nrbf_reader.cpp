@@ -27,7 +27,7 @@ constexpr int kMaxNesting = 64;
 // Objects inside objects once references are followed.
 constexpr int kMaxDepth = 64;
 constexpr int kMaxRank = 32;
-constexpr std::size_t kMaxStream = std::size_t{256} << 20;
+constexpr std::size_t kMaxStream = std::size_t{64} << 20;
 constexpr std::int64_t kMaxElements = std::numeric_limits<std::int32_t>::max();
 
 struct Fault : std::runtime_error {
@@ -35,10 +35,10 @@ struct Fault : std::runtime_error {
 };
 
 struct Null {};
+// Small, as a stream of one-byte values makes one of these per byte.
 struct Scalar {
   std::uint8_t primitive = 0;
-  std::uint64_t bits = 0;  // the raw value, little-endian order undone
-  std::string text;        // Char and Decimal
+  std::uint64_t bits = 0;  // the raw value, little-endian order undone; Char and Decimal: index of the text
 };
 struct Ref {
   std::int32_t id = 0;
@@ -87,7 +87,7 @@ class Reader {
       : data_(reinterpret_cast<const std::uint8_t*>(bytes.data())), size_(bytes.size()) {}
 
   GraphObject run() {
-    if (size_ > kMaxStream) throw Fault("the stream is larger than 256 MiB");
+    if (size_ > kMaxStream) throw Fault("the stream is larger than 64 MiB");
     if (size_ == 0) throw Fault("the stream is empty");
     readHeader();
     for (;;) {
@@ -125,6 +125,7 @@ class Reader {
   std::unordered_map<std::int32_t, Obj> objects_;
   std::unordered_set<std::int32_t> defined_;
   std::vector<std::pair<std::int32_t, std::size_t>> references_;  // id, where it was made
+  std::vector<std::string> texts_;                                 // of Char and Decimal values
   std::unordered_set<std::int32_t> onPath_;
   std::int64_t budget_ = 0;
 
@@ -233,18 +234,21 @@ class Reader {
     s.primitive = primitive;
     const std::size_t at = pos_;
     if (primitive == static_cast<std::uint8_t>(Primitive::Decimal)) {
-      s.text = text("a Decimal");
+      s.bits = texts_.size();
+      texts_.push_back(text("a Decimal"));
     } else if (primitive == static_cast<std::uint8_t>(Primitive::Char)) {
       const std::uint8_t lead = u8();
       const int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
                                      : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
       if (more < 0) failAt(at, "a Char that is not UTF-8");
-      s.text.push_back(static_cast<char>(lead));
+      std::string c(1, static_cast<char>(lead));
       for (int i = 0; i < more; ++i) {
         const std::uint8_t b = u8();
         if ((b & 0xC0) != 0x80) failAt(at, "a Char that is not UTF-8");
-        s.text.push_back(static_cast<char>(b));
+        c.push_back(static_cast<char>(b));
       }
+      s.bits = texts_.size();
+      texts_.push_back(std::move(c));
     } else {
       s.bits = little(rawSize(primitive), "a primitive value");
       if (primitive == static_cast<std::uint8_t>(Primitive::Boolean) && s.bits > 1)
@@ -513,7 +517,7 @@ class Reader {
         if (s.bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
           throw Fault("a UInt64 of " + std::to_string(s.bits) + ", more than a 64-bit integer holds");
         return static_cast<std::int64_t>(s.bits);
-      default: return s.text;
+      default: return texts_.at(s.bits);
     }
   }
 

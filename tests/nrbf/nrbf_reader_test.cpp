@@ -250,7 +250,7 @@ std::vector<Refused> hostileCases() {
   {
     Stream s;
     s.u8(rec::ClassWithMembers).i32(1);
-    cases.push_back({"NoHeader", s, "not a SerializationHeader"});
+    cases.push_back({"NoHeader", s, "not with a SerializationHeader"});
   }
   {
     Stream s;
