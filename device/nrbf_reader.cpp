@@ -56,6 +56,9 @@ struct ClassMeta {
   bool system = false;
   std::vector<std::string> members;
   std::vector<MemberType> types;  // empty: no type information, every value is a record
+  // Where the members of a generic list are; -1 when the class has none of that name.
+  int itemsAt = -1;
+  int sizeAt = -1;
 };
 
 struct ClassObj {
@@ -67,12 +70,17 @@ struct StringObj {
 };
 struct ArrayObj {
   std::int64_t length = 0;
-  std::uint8_t primitive = 0;  // non-zero: `raw` holds `length` fixed-size raw values
-  std::string raw;
+  std::uint8_t primitive = 0;  // non-zero: `length` fixed-size raw values stand in the stream at `rawAt`
+  std::size_t rawAt = 0;
   // A record array keeps only what is not null, in element order.
   std::vector<std::pair<std::int64_t, Val>> items;
 };
-using Obj = std::variant<ClassObj, StringObj, ArrayObj>;
+// Empty while its record is being read.
+using Obj = std::variant<std::monostate, ClassObj, StringObj, ArrayObj>;
+struct Entry {
+  Obj obj;
+  bool onPath = false;  // its value is being made
+};
 
 std::string primitiveName(std::uint8_t p) {
   static const char* const names[] = {"?",      "Boolean", "Byte",   "Char",     "?",        "Decimal", "Double",
@@ -90,6 +98,8 @@ class Reader {
     if (size_ > kMaxStream) throw Fault("the stream is larger than 64 MiB");
     if (size_ == 0) throw Fault("the stream is empty");
     readHeader();
+    // Every object takes at least six bytes; more buckets than that are never needed.
+    objects_.reserve(std::min<std::size_t>(size_ / 6, std::size_t{1} << 20));
     for (;;) {
       if (pos_ >= size_) fail("the stream ends before its end record");
       const std::size_t at = pos_;
@@ -107,10 +117,10 @@ class Reader {
       if (!objects_.contains(id)) failAt(at, "a reference to object " + std::to_string(id) + ", which the stream never defines");
     const auto root = objects_.find(rootId_);
     if (root == objects_.end()) throw Fault("the root object " + std::to_string(rootId_) + " is never defined");
-    if (!std::holds_alternative<ClassObj>(root->second))
+    if (!std::holds_alternative<ClassObj>(root->second.obj))
       throw Fault("the root object " + std::to_string(rootId_) + " is not a class object");
     budget_ = 2 * static_cast<std::int64_t>(size_) + 1024;
-    onPath_.insert(rootId_);
+    root->second.onPath = true;
     return convertObject(rootId_, 0);
   }
 
@@ -121,12 +131,10 @@ class Reader {
   std::int32_t rootId_ = 0;
   std::unordered_map<std::int32_t, std::string> libraries_;
   std::vector<ClassMeta> metas_;
-  std::unordered_map<std::int32_t, std::size_t> metaOfObject_;
-  std::unordered_map<std::int32_t, Obj> objects_;
-  std::unordered_set<std::int32_t> defined_;
+  // Node-based: an entry stays put while the records inside it add more.
+  std::unordered_map<std::int32_t, Entry> objects_;
   std::vector<std::pair<std::int32_t, std::size_t>> references_;  // id, where it was made
   std::vector<std::string> texts_;                                 // of Char and Decimal values
-  std::unordered_set<std::int32_t> onPath_;
   std::int64_t budget_ = 0;
 
   // ---- errors
@@ -278,8 +286,10 @@ class Reader {
     if (!libraries_.emplace(id, std::move(name)).second) failAt(at, "library " + std::to_string(id) + " is defined twice");
   }
 
-  void define(std::int32_t id, std::size_t at) {
-    if (!defined_.insert(id).second) failAt(at, "object " + std::to_string(id) + " is defined twice");
+  Entry& define(std::int32_t id, std::size_t at) {
+    const auto [it, fresh] = objects_.try_emplace(id);
+    if (!fresh) failAt(at, "object " + std::to_string(id) + " is defined twice");
+    return it->second;
   }
 
   void knownLibrary(std::int32_t id, std::size_t at) const {
@@ -344,30 +354,32 @@ class Reader {
     switch (static_cast<Record>(type)) {
       case Record::BinaryObjectString: {
         const std::int32_t id = i32("an object id");
-        define(id, at);
-        objects_.emplace(id, StringObj{text()});
+        Entry& e = define(id, at);
+        e.obj = StringObj{text()};
         return id;
       }
       case Record::ArraySinglePrimitive: {
         const std::int32_t id = i32("an object id");
-        define(id, at);
+        Entry& e = define(id, at);
         const std::int32_t length = count("array length", 0);
         const std::uint8_t p = primitiveCode();
-        return readPrimitiveItems(id, length, p);
+        readPrimitiveItems(e, length, p);
+        return id;
       }
       case Record::ArraySingleObject:
       case Record::ArraySingleString: {
         const std::int32_t id = i32("an object id");
-        define(id, at);
+        Entry& e = define(id, at);
         const std::int32_t length = count("array length", 0);
-        return readRecordItems(id, length, nesting);
+        readRecordItems(e, length, nesting);
+        return id;
       }
       case Record::BinaryArray: return readBinaryArray(at, nesting);
       default: return readClass(type, at, nesting);
     }
   }
 
-  std::int32_t readPrimitiveItems(std::int32_t id, std::int64_t length, std::uint8_t p) {
+  void readPrimitiveItems(Entry& e, std::int64_t length, std::uint8_t p) {
     ArrayObj a;
     a.length = length;
     const int size = rawSize(p);
@@ -382,18 +394,17 @@ class Reader {
         fail("an array of " + std::to_string(length) + " " + primitiveName(p) + " items with " + std::to_string(left()) +
              " bytes left");
       a.primitive = p;
+      a.rawAt = pos_;
       const std::size_t n = static_cast<std::size_t>(length) * static_cast<std::size_t>(size);
-      a.raw.assign(reinterpret_cast<const char*>(data_ + pos_), n);
-      pos_ += n;
       if (p == static_cast<std::uint8_t>(Primitive::Boolean))
-        for (std::size_t i = 0; i < n; ++i)
-          if (static_cast<std::uint8_t>(a.raw[i]) > 1) failAt(pos_ - n + i, "a Boolean of " + std::to_string(+a.raw[i]));
+        for (std::size_t i = pos_; i < pos_ + n; ++i)
+          if (data_[i] > 1) failAt(i, "a Boolean of " + std::to_string(data_[i]));
+      pos_ += n;
     }
-    objects_.emplace(id, std::move(a));
-    return id;
+    e.obj = std::move(a);
   }
 
-  std::int32_t readRecordItems(std::int32_t id, std::int64_t length, int nesting) {
+  void readRecordItems(Entry& e, std::int64_t length, int nesting) {
     ArrayObj a;
     a.length = length;
     for (std::int64_t i = 0; i < length;) {
@@ -409,13 +420,12 @@ class Reader {
       if (!std::holds_alternative<Null>(v)) a.items.emplace_back(i, std::move(v));
       ++i;
     }
-    objects_.emplace(id, std::move(a));
-    return id;
+    e.obj = std::move(a);
   }
 
   std::int32_t readBinaryArray(std::size_t at, int nesting) {
     const std::int32_t id = i32("an object id");
-    define(id, at);
+    Entry& e = define(id, at);
     const std::size_t shapeAt = pos_;
     const std::uint8_t shape = u8();
     if (shape > static_cast<std::uint8_t>(ArrayShape::RectangularOffset))
@@ -434,23 +444,24 @@ class Reader {
     if (offsets)
       for (std::int32_t r = 0; r < rank; ++r) i32("a lower bound");
     const MemberType item = memberTypeInfo(binaryType());
-    if (item.type == BinaryType::Primitive) return readPrimitiveItems(id, total, item.primitive);
-    return readRecordItems(id, total, nesting);
+    if (item.type == BinaryType::Primitive) readPrimitiveItems(e, total, item.primitive);
+    else readRecordItems(e, total, nesting);
+    return id;
   }
 
   std::int32_t readClass(std::uint8_t type, std::size_t at, int nesting) {
     const auto record = static_cast<Record>(type);
     const std::int32_t id = i32("an object id");
-    define(id, at);
+    Entry& e = define(id, at);
     std::size_t meta = 0;
     if (record == Record::ClassWithId) {
       const std::size_t metaAt = pos_;
       const std::int32_t metaId = i32("a metadata id");
-      const auto known = metaOfObject_.find(metaId);
-      if (known == metaOfObject_.end())
+      const auto known = objects_.find(metaId);
+      if (known == objects_.end() || !std::holds_alternative<ClassObj>(known->second.obj))
         failAt(metaAt, "a ClassWithId record reuses the metadata of object " + std::to_string(metaId) +
                            ", which is no class object seen before");
-      meta = known->second;
+      meta = std::get<ClassObj>(known->second.obj).meta;
     } else {
       ClassMeta m;
       m.name = text("a class name");
@@ -472,21 +483,26 @@ class Reader {
         m.library = i32("a library id");
         knownLibrary(m.library, libAt);
       }
+      for (std::size_t i = 0; i < m.members.size(); ++i) {
+        if (m.members[i] == "_items") m.itemsAt = static_cast<int>(i);
+        if (m.members[i] == "_size") m.sizeAt = static_cast<int>(i);
+      }
       meta = metas_.size();
       metas_.push_back(std::move(m));
     }
-    metaOfObject_.emplace(id, meta);
-    // Copied: reading the values may add metadata and move the table.
-    const std::vector<MemberType> types = metas_[meta].types;
+    // Known before its values, which may reuse its metadata.
+    e.obj = ClassObj{meta, {}};
     const std::size_t memberCount = metas_[meta].members.size();
-    ClassObj o;
-    o.meta = meta;
-    o.values.reserve(std::min(memberCount, left()));
+    const bool typed = !metas_[meta].types.empty();
+    std::vector<Val> values;
+    values.reserve(std::min(memberCount, left()));
     for (std::size_t i = 0; i < memberCount; ++i) {
-      if (!types.empty() && types[i].type == BinaryType::Primitive) o.values.emplace_back(rawValue(types[i].primitive));
-      else o.values.push_back(readValueRecord(nesting, nullptr));
+      // By index: reading a value may add metadata and move the table.
+      const MemberType t = typed ? metas_[meta].types[i] : MemberType{};
+      if (typed && t.type == BinaryType::Primitive) values.emplace_back(rawValue(t.primitive));
+      else values.push_back(readValueRecord(nesting, nullptr));
     }
-    objects_.emplace(id, std::move(o));
+    std::get<ClassObj>(e.obj).values = std::move(values);
     return id;
   }
 
@@ -528,14 +544,15 @@ class Reader {
     if (const auto* s = std::get_if<Scalar>(&v)) return scalarValue(*s);
     const std::int32_t id = std::get<Ref>(v).id;
     if (depth >= kMaxDepth) throw Fault("objects nested deeper than " + std::to_string(kMaxDepth));
-    if (!onPath_.insert(id).second) throw Fault("a reference cycle through object " + std::to_string(id));
-    GraphValue out = objectValue(id, depth + 1);
-    onPath_.erase(id);
+    Entry& e = objects_.at(id);
+    if (e.onPath) throw Fault("a reference cycle through object " + std::to_string(id));
+    e.onPath = true;
+    GraphValue out = objectValue(id, e.obj, depth + 1);
+    e.onPath = false;
     return out;
   }
 
-  GraphValue objectValue(std::int32_t id, int depth) {
-    const Obj& o = objects_.at(id);
+  GraphValue objectValue(std::int32_t id, const Obj& o, int depth) {
     if (const auto* str = std::get_if<StringObj>(&o)) {
       // A string may be referred to many times; every copy counts.
       spend(static_cast<std::int64_t>(str->text.size() / 16) + 1, static_cast<std::size_t>(id));
@@ -545,7 +562,7 @@ class Reader {
     const ClassObj& c = std::get<ClassObj>(o);
     if (const auto list = listOf(c)) {
       const auto& [itemsId, size] = *list;
-      return arrayValue(itemsId, std::get<ArrayObj>(objects_.at(itemsId)), size, depth);
+      return arrayValue(itemsId, std::get<ArrayObj>(objects_.at(itemsId).obj), size, depth);
     }
     return GraphValue::object(convertObject(id, depth));
   }
@@ -554,20 +571,14 @@ class Reader {
   // whose count is wrong is a fault, not an object with odd members.
   std::optional<std::pair<std::int32_t, std::int64_t>> listOf(const ClassObj& c) const {
     const ClassMeta& m = metas_[c.meta];
-    const Val* items = nullptr;
-    const Val* size = nullptr;
-    for (std::size_t i = 0; i < m.members.size(); ++i) {
-      if (m.members[i] == "_items") items = &c.values[i];
-      if (m.members[i] == "_size") size = &c.values[i];
-    }
-    if (!items || !size) return std::nullopt;
-    const auto* ref = std::get_if<Ref>(items);
-    const auto* count = std::get_if<Scalar>(size);
-    if (!ref || !std::holds_alternative<ArrayObj>(objects_.at(ref->id))) return std::nullopt;
+    if (m.itemsAt < 0 || m.sizeAt < 0) return std::nullopt;
+    const auto* ref = std::get_if<Ref>(&c.values[static_cast<std::size_t>(m.itemsAt)]);
+    const auto* count = std::get_if<Scalar>(&c.values[static_cast<std::size_t>(m.sizeAt)]);
+    if (!ref || !std::holds_alternative<ArrayObj>(objects_.at(ref->id).obj)) return std::nullopt;
     if (!count || count->primitive != static_cast<std::uint8_t>(Primitive::Int32))
       throw Fault("the list " + m.name + " has a count that is not an Int32");
     const auto n = static_cast<std::int32_t>(count->bits);
-    const ArrayObj& a = std::get<ArrayObj>(objects_.at(ref->id));
+    const ArrayObj& a = std::get<ArrayObj>(objects_.at(ref->id).obj);
     if (n < 0 || n > a.length)
       throw Fault("the list " + m.name + " counts " + std::to_string(n) + " items in an array of " +
                   std::to_string(a.length));
@@ -577,14 +588,15 @@ class Reader {
   template <class T>
   std::vector<T> rawItems(const ArrayObj& a, std::int64_t n) {
     std::vector<T> out(static_cast<std::size_t>(n));
+    const std::uint8_t* raw = data_ + a.rawAt;
     if constexpr (std::is_same_v<T, bool>) {
-      for (std::size_t i = 0; i < out.size(); ++i) out[i] = a.raw[i] != 0;
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] = raw[i] != 0;
     } else if constexpr (std::endian::native == std::endian::little) {
-      if (n > 0) std::memcpy(out.data(), a.raw.data(), out.size() * sizeof(T));
+      if (n > 0) std::memcpy(out.data(), raw, out.size() * sizeof(T));
     } else {
       for (std::size_t i = 0; i < out.size(); ++i) {
         std::uint32_t u = 0;
-        for (std::size_t b = 0; b < 4; ++b) u |= std::uint32_t{static_cast<std::uint8_t>(a.raw[4 * i + b])} << (8 * b);
+        for (std::size_t b = 0; b < 4; ++b) u |= std::uint32_t{raw[4 * i + b]} << (8 * b);
         out[i] = std::bit_cast<T>(u);
       }
     }
@@ -634,12 +646,12 @@ class Reader {
       }
     }
     if (const auto* ref = std::get_if<Ref>(&a.items.front().second);
-        ref && std::holds_alternative<StringObj>(objects_.at(ref->id))) {
+        ref && std::holds_alternative<StringObj>(objects_.at(ref->id).obj)) {
       std::vector<std::string> out;
       out.reserve(static_cast<std::size_t>(n));
       for (std::int64_t i = 0; i < n; ++i) {
         const auto* item = std::get_if<Ref>(&a.items[static_cast<std::size_t>(i)].second);
-        const auto* str = item ? std::get_if<StringObj>(&objects_.at(item->id)) : nullptr;
+        const auto* str = item ? std::get_if<StringObj>(&objects_.at(item->id).obj) : nullptr;
         if (!str) throw Fault("array " + std::to_string(id) + " mixes strings with other items");
         spend(static_cast<std::int64_t>(str->text.size() / 16), static_cast<std::size_t>(item->id));
         out.push_back(str->text);
@@ -658,7 +670,7 @@ class Reader {
   }
 
   GraphObject convertObject(std::int32_t id, int depth) {
-    const ClassObj& c = std::get<ClassObj>(objects_.at(id));
+    const ClassObj& c = std::get<ClassObj>(objects_.at(id).obj);
     const ClassMeta& m = metas_[c.meta];
     spend(static_cast<std::int64_t>(m.members.size()) + 1, static_cast<std::size_t>(id));
     GraphObject out;
