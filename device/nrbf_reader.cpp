@@ -3,6 +3,7 @@
 // following references with a bound on depth, on cycles and on how much it may produce.
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -10,7 +11,6 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -63,7 +63,7 @@ struct ClassMeta {
 
 struct ClassObj {
   std::size_t meta = 0;
-  std::vector<Val> values;
+  std::size_t first = 0;  // its member values in the reader's pool
 };
 struct StringObj {
   std::string text;
@@ -82,6 +82,53 @@ struct Entry {
   bool onPath = false;  // its value is being made
 };
 
+// Object ids to their entries: open addressing over a flat array, as a save holds tens of
+// thousands of small objects and a node per object would cost more than reading it.
+class IdTable {
+ public:
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+  std::uint32_t find(std::int32_t id) const {
+    if (slots_.empty()) return kNone;
+    for (std::size_t i = slotOf(id);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].index == kNone) return kNone;
+      if (slots_[i].id == id) return slots_[i].index;
+    }
+  }
+  // False when the id is there already.
+  bool insert(std::int32_t id, std::uint32_t index) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    for (std::size_t i = slotOf(id);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].index == kNone) {
+        slots_[i] = {id, index};
+        ++used_;
+        return true;
+      }
+      if (slots_[i].id == id) return false;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::int32_t id = 0;
+    std::uint32_t index = kNone;
+  };
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+
+  std::size_t slotOf(std::int32_t id) const {
+    const auto h = static_cast<std::uint32_t>(id) * 0x9E3779B1u;
+    return (h ^ (h >> 15)) & (slots_.size() - 1);
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    used_ = 0;
+    for (const Slot& s : old)
+      if (s.index != kNone) insert(s.id, s.index);
+  }
+};
+
 std::string primitiveName(std::uint8_t p) {
   static const char* const names[] = {"?",      "Boolean", "Byte",   "Char",     "?",        "Decimal", "Double",
                                       "Int16",  "Int32",   "Int64",  "SByte",    "Single",   "TimeSpan", "DateTime",
@@ -98,8 +145,6 @@ class Reader {
     if (size_ > kMaxStream) throw Fault("the stream is larger than 64 MiB");
     if (size_ == 0) throw Fault("the stream is empty");
     readHeader();
-    // Every object takes at least six bytes; more buckets than that are never needed.
-    objects_.reserve(std::min<std::size_t>(size_ / 6, std::size_t{1} << 20));
     for (;;) {
       if (pos_ >= size_) fail("the stream ends before its end record");
       const std::size_t at = pos_;
@@ -114,13 +159,14 @@ class Reader {
     }
     if (pos_ != size_) fail(std::to_string(size_ - pos_) + " bytes after the end record");
     for (const auto& [id, at] : references_)
-      if (!objects_.contains(id)) failAt(at, "a reference to object " + std::to_string(id) + ", which the stream never defines");
-    const auto root = objects_.find(rootId_);
-    if (root == objects_.end()) throw Fault("the root object " + std::to_string(rootId_) + " is never defined");
-    if (!std::holds_alternative<ClassObj>(root->second.obj))
+      if (ids_.find(id) == IdTable::kNone) failAt(at, "a reference to object " + std::to_string(id) + ", which the stream never defines");
+    if (ids_.find(rootId_) == IdTable::kNone)
+      throw Fault("the root object " + std::to_string(rootId_) + " is never defined");
+    Entry& root = entry(rootId_);
+    if (!std::holds_alternative<ClassObj>(root.obj))
       throw Fault("the root object " + std::to_string(rootId_) + " is not a class object");
     budget_ = 2 * static_cast<std::int64_t>(size_) + 1024;
-    root->second.onPath = true;
+    root.onPath = true;
     return convertObject(rootId_, 0);
   }
 
@@ -131,8 +177,14 @@ class Reader {
   std::int32_t rootId_ = 0;
   std::unordered_map<std::int32_t, std::string> libraries_;
   std::vector<ClassMeta> metas_;
-  // Node-based: an entry stays put while the records inside it add more.
-  std::unordered_map<std::int32_t, Entry> objects_;
+  // A deque: an entry stays put while the records inside it add more.
+  std::deque<Entry> entries_;
+  IdTable ids_;
+  // The member values of every class object, each object's in one run.
+  std::vector<Val> values_;
+  // One buffer per nesting level for the values of the class record being read; sized
+  // once, so that a buffer stays put while deeper records use theirs.
+  std::vector<std::vector<Val>> scratch_ = std::vector<std::vector<Val>>(kMaxNesting + 1);
   std::vector<std::pair<std::int32_t, std::size_t>> references_;  // id, where it was made
   std::vector<std::string> texts_;                                 // of Char and Decimal values
   std::int64_t budget_ = 0;
@@ -287,10 +339,14 @@ class Reader {
   }
 
   Entry& define(std::int32_t id, std::size_t at) {
-    const auto [it, fresh] = objects_.try_emplace(id);
-    if (!fresh) failAt(at, "object " + std::to_string(id) + " is defined twice");
-    return it->second;
+    if (!ids_.insert(id, static_cast<std::uint32_t>(entries_.size())))
+      failAt(at, "object " + std::to_string(id) + " is defined twice");
+    return entries_.emplace_back();
   }
+
+  // An id known to be defined.
+  Entry& entry(std::int32_t id) { return entries_[ids_.find(id)]; }
+  const Entry& entry(std::int32_t id) const { return entries_[ids_.find(id)]; }
 
   void knownLibrary(std::int32_t id, std::size_t at) const {
     if (!libraries_.contains(id)) failAt(at, "library " + std::to_string(id) + " is never defined before use");
@@ -457,11 +513,11 @@ class Reader {
     if (record == Record::ClassWithId) {
       const std::size_t metaAt = pos_;
       const std::int32_t metaId = i32("a metadata id");
-      const auto known = objects_.find(metaId);
-      if (known == objects_.end() || !std::holds_alternative<ClassObj>(known->second.obj))
+      const std::uint32_t known = ids_.find(metaId);
+      if (known == IdTable::kNone || !std::holds_alternative<ClassObj>(entries_[known].obj))
         failAt(metaAt, "a ClassWithId record reuses the metadata of object " + std::to_string(metaId) +
                            ", which is no class object seen before");
-      meta = std::get<ClassObj>(known->second.obj).meta;
+      meta = std::get<ClassObj>(entries_[known].obj).meta;
     } else {
       ClassMeta m;
       m.name = text("a class name");
@@ -491,18 +547,19 @@ class Reader {
       metas_.push_back(std::move(m));
     }
     // Known before its values, which may reuse its metadata.
-    e.obj = ClassObj{meta, {}};
+    e.obj = ClassObj{meta, 0};
     const std::size_t memberCount = metas_[meta].members.size();
     const bool typed = !metas_[meta].types.empty();
-    std::vector<Val> values;
-    values.reserve(std::min(memberCount, left()));
+    std::vector<Val>& values = scratch_[static_cast<std::size_t>(nesting)];
+    values.clear();
     for (std::size_t i = 0; i < memberCount; ++i) {
       // By index: reading a value may add metadata and move the table.
       const MemberType t = typed ? metas_[meta].types[i] : MemberType{};
       if (typed && t.type == BinaryType::Primitive) values.emplace_back(rawValue(t.primitive));
       else values.push_back(readValueRecord(nesting, nullptr));
     }
-    std::get<ClassObj>(e.obj).values = std::move(values);
+    std::get<ClassObj>(e.obj).first = values_.size();
+    values_.insert(values_.end(), values.begin(), values.end());
     return id;
   }
 
@@ -544,7 +601,7 @@ class Reader {
     if (const auto* s = std::get_if<Scalar>(&v)) return scalarValue(*s);
     const std::int32_t id = std::get<Ref>(v).id;
     if (depth >= kMaxDepth) throw Fault("objects nested deeper than " + std::to_string(kMaxDepth));
-    Entry& e = objects_.at(id);
+    Entry& e = entry(id);
     if (e.onPath) throw Fault("a reference cycle through object " + std::to_string(id));
     e.onPath = true;
     GraphValue out = objectValue(id, e.obj, depth + 1);
@@ -562,7 +619,7 @@ class Reader {
     const ClassObj& c = std::get<ClassObj>(o);
     if (const auto list = listOf(c)) {
       const auto& [itemsId, size] = *list;
-      return arrayValue(itemsId, std::get<ArrayObj>(objects_.at(itemsId).obj), size, depth);
+      return arrayValue(itemsId, std::get<ArrayObj>(entry(itemsId).obj), size, depth);
     }
     return GraphValue::object(convertObject(id, depth));
   }
@@ -572,13 +629,13 @@ class Reader {
   std::optional<std::pair<std::int32_t, std::int64_t>> listOf(const ClassObj& c) const {
     const ClassMeta& m = metas_[c.meta];
     if (m.itemsAt < 0 || m.sizeAt < 0) return std::nullopt;
-    const auto* ref = std::get_if<Ref>(&c.values[static_cast<std::size_t>(m.itemsAt)]);
-    const auto* count = std::get_if<Scalar>(&c.values[static_cast<std::size_t>(m.sizeAt)]);
-    if (!ref || !std::holds_alternative<ArrayObj>(objects_.at(ref->id).obj)) return std::nullopt;
+    const auto* ref = std::get_if<Ref>(&values_[c.first + static_cast<std::size_t>(m.itemsAt)]);
+    const auto* count = std::get_if<Scalar>(&values_[c.first + static_cast<std::size_t>(m.sizeAt)]);
+    if (!ref || !std::holds_alternative<ArrayObj>(entry(ref->id).obj)) return std::nullopt;
     if (!count || count->primitive != static_cast<std::uint8_t>(Primitive::Int32))
       throw Fault("the list " + m.name + " has a count that is not an Int32");
     const auto n = static_cast<std::int32_t>(count->bits);
-    const ArrayObj& a = std::get<ArrayObj>(objects_.at(ref->id).obj);
+    const ArrayObj& a = std::get<ArrayObj>(entry(ref->id).obj);
     if (n < 0 || n > a.length)
       throw Fault("the list " + m.name + " counts " + std::to_string(n) + " items in an array of " +
                   std::to_string(a.length));
@@ -646,12 +703,12 @@ class Reader {
       }
     }
     if (const auto* ref = std::get_if<Ref>(&a.items.front().second);
-        ref && std::holds_alternative<StringObj>(objects_.at(ref->id).obj)) {
+        ref && std::holds_alternative<StringObj>(entry(ref->id).obj)) {
       std::vector<std::string> out;
       out.reserve(static_cast<std::size_t>(n));
       for (std::int64_t i = 0; i < n; ++i) {
         const auto* item = std::get_if<Ref>(&a.items[static_cast<std::size_t>(i)].second);
-        const auto* str = item ? std::get_if<StringObj>(&objects_.at(item->id).obj) : nullptr;
+        const auto* str = item ? std::get_if<StringObj>(&entry(item->id).obj) : nullptr;
         if (!str) throw Fault("array " + std::to_string(id) + " mixes strings with other items");
         spend(static_cast<std::int64_t>(str->text.size() / 16), static_cast<std::size_t>(item->id));
         out.push_back(str->text);
@@ -670,7 +727,7 @@ class Reader {
   }
 
   GraphObject convertObject(std::int32_t id, int depth) {
-    const ClassObj& c = std::get<ClassObj>(objects_.at(id).obj);
+    const ClassObj& c = std::get<ClassObj>(entry(id).obj);
     const ClassMeta& m = metas_[c.meta];
     spend(static_cast<std::int64_t>(m.members.size()) + 1, static_cast<std::size_t>(id));
     GraphObject out;
@@ -679,7 +736,7 @@ class Reader {
     out.members.reserve(m.members.size());
     for (std::size_t i = 0; i < m.members.size(); ++i) {
       try {
-        out.members.push_back({m.members[i], value(c.values[i], depth)});
+        out.members.push_back({m.members[i], value(values_[c.first + i], depth)});
       } catch (const Fault& f) {
         // The innermost member names the place; outer ones pass it on.
         const std::string what = f.what();
