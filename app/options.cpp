@@ -67,7 +67,8 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
 
   app.footer(
       "\nExamples:\n  renovo --headless --script content/demo.play\n  renovo --headless --frames 600\n"
-      "  renovo settings list --data-dir DIR\n  renovo settings get KEY --data-dir DIR");
+      "  renovo settings list --data-dir DIR\n  renovo settings get KEY --data-dir DIR\n"
+      "  renovo save dump DIR/gamesave.save");
 
   CLI::App* settings = app.add_subcommand("settings", "Inspect the settings store of the data directory");
   settings->require_subcommand(1);
@@ -77,6 +78,12 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   CLI::App* get = settings->add_subcommand("get", "Print one setting's value");
   get->add_option("KEY", o.settingKey, "The setting's key")->required();
   get->fallthrough();
+  CLI::App* save = app.add_subcommand("save", "Inspect a save file");
+  save->require_subcommand(1);
+  save->fallthrough();
+  CLI::App* dump = save->add_subcommand("dump", "Print a save file's record as JSON");
+  dump->add_option("FILE", o.saveFile, "The save file")->required();
+  dump->fallthrough();
 
   auto usage = [&](const std::string& problem) {
     err << "renovo: " << problem << "\n" << app.help();
@@ -102,6 +109,7 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   }
   if (list->parsed()) o.command = AppCommand::SettingsList;
   if (get->parsed()) o.command = AppCommand::SettingsGet;
+  if (dump->parsed()) o.command = AppCommand::SaveDump;
   if (o.dataDir.empty()) o.dataDir = device::defaultDataDir();
   if (o.contentDir.empty()) o.contentDir = defaultContentDir();
   options = std::move(o);

@@ -11,6 +11,7 @@ enum class AppCommand {
   Play,          // window mode, or headless with --headless
   SettingsList,  // renovo settings list
   SettingsGet,   // renovo settings get KEY
+  SaveDump,      // renovo save dump FILE
 };
 
 struct AppOptions {
@@ -28,6 +29,7 @@ struct AppOptions {
   std::string screenshotPath;
   std::int64_t frames = -1;  // frames to run; -1 until stopped
   std::string settingKey;    // renovo settings get KEY
+  std::string saveFile;      // renovo save dump FILE
 };
 
 // The content folder the build was made with.
