@@ -23,7 +23,7 @@ DeviceServices::~DeviceServices() {
   if (current.files == &files) current.files = nullptr;
   if (current.random == &random) current.random = nullptr;
   if (current.clock == &clock) current.clock = nullptr;
-  if (current.links == &links) current.links = nullptr;
+  if (current.links == &links || current.links == &recordedLinks) current.links = nullptr;
   if (current.adNetwork == &adNetwork) current.adNetwork = nullptr;
   if (current.review == &review) current.review = nullptr;
 }
@@ -34,7 +34,7 @@ Services DeviceServices::services() {
   services.files = &files;
   services.random = &random;
   services.clock = &clock;
-  services.links = &links;
+  services.links = recordLinks ? static_cast<LinkOpener*>(&recordedLinks) : &links;
   services.adNetwork = &adNetwork;
   services.review = &review;
   services.config = config;

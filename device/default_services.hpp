@@ -2,6 +2,7 @@
 #include <string>
 
 #include "device/local_files.hpp"
+#include "device/recording_link_opener.hpp"
 #include "device/simulated_ad_network.hpp"
 #include "device/simulated_in_app_review.hpp"
 #include "device/sqlite_settings_store.hpp"
@@ -31,6 +32,9 @@ struct DeviceServices {
   StdRandom random;
   SystemLocalClock clock;
   XdgLinkOpener links;
+  // Without a display nothing is opened: addresses are recorded instead (set before install).
+  RecordingLinkOpener recordedLinks;
+  bool recordLinks = false;
   DeploymentConfig config;
   // Stand-ins for the phone's ad-mediation SDK and the store's review flow; their events
   // wait for advance() on the main thread.

@@ -3,6 +3,7 @@
 #include "services/app_review_manager.hpp"
 #include "services/ios_transparency_tracking_manager.hpp"
 #include "services/notification_center.hpp"
+#include "services/vantor_settings.hpp"
 
 namespace renovo::studio {
 
@@ -10,6 +11,7 @@ void registerStudioServiceClasses() {
   NotificationCenter::staticClass();
   AppReviewManager::staticClass();
   IOSTransparencyTrackingManager::staticClass();
+  VantorSettings::staticClass();
 }
 
 }  // namespace renovo::studio

@@ -488,6 +488,17 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
   return load;
 }
 
+bool World::waitForSceneBuilds(double maxSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+  for (;;) {
+    bool building = false;
+    for (const auto& p : async_) building = building || !p->finished.load();
+    if (!building) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void World::activateLoadedScenes() {
   for (std::size_t i = 0; i < async_.size();) {
     PendingAsync& p = *async_[i];

@@ -92,6 +92,11 @@ class World {
   // code that asked is never destroyed under itself.
   void requestSceneLoad(int buildIndex);
   std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+  // Blocks, running no frame, until every background load has finished building (or
+  // failed), for at most `maxSeconds` of real time; false when one is still building.
+  // On a simulated clock frames outrun the build; a script or test that must see the
+  // same frames on any machine waits here.
+  bool waitForSceneBuilds(double maxSeconds);
   // An empty live scene as the active one (tests build scenes in code on it).
   Scene& newEmptyScene(const std::string& name = "Untitled");
   Scene* activeScene() const { return active_.get(); }
