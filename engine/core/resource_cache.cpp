@@ -33,6 +33,8 @@ void ResourceCache::registerLoader(const std::string& kind, Loader loader) {
   loaders()[kind] = std::move(loader);
 }
 
+ResourceCache::Loader ResourceCache::registeredLoader(const std::string& kind) { return loaderOf(kind); }
+
 std::shared_ptr<Resource> ResourceCache::load(const std::string& kind, const std::string& name) {
   std::lock_guard lock(mutex_);
   const std::string key = kind + "/" + name;

@@ -24,7 +24,9 @@ class ResourceCache {
 
   explicit ResourceCache(std::string contentDir);
   // Every kind's loader, registered once per process by the kind's own subsystem.
+  // Registering a kind again replaces its loader (tests stand in for one and put it back).
   static void registerLoader(const std::string& kind, Loader loader);
+  static Loader registeredLoader(const std::string& kind);
 
   const std::string& contentDir() const { return contentDir_; }
   // Null and one log line when the kind is unknown, the loader fails, or the resource

@@ -75,7 +75,8 @@ class FrontTest : public ::testing::Test {
     LoadingScreenSettings::sceneNumber = 0;
     LoadingScreenSettings::loadingCallback = nullptr;
     world = std::make_unique<engine::World>(RENOVO_TEST_DIR "/fixtures/front");
-    world->resources().setLoader(HeldResource::Kind, [this](const std::string&, const std::string&) {
+    released_.store(false);
+    engine::ResourceCache::registerLoader(HeldResource::Kind, [](engine::ResourceCache&, const std::string&) {
       // Bounded, so that a broken test cannot hang the run.
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!released_.load() && std::chrono::steady_clock::now() < until)
@@ -136,7 +137,7 @@ class FrontTest : public ::testing::Test {
 
  private:
   Services saved_;
-  std::atomic<bool> released_{false};
+  static inline std::atomic<bool> released_{false};
 };
 
 }  // namespace renovo::test

@@ -217,7 +217,13 @@ class MissingContent : public LoadingScreen, public ::testing::WithParamInterfac
 
 TEST_P(MissingContent, LoadsTheSceneDirectlyAfterOneLine) {
   const MissingCase& c = GetParam();
-  world->resources().setLoader(c.kind, [](const std::string&, const std::string&) { return nullptr; });
+  const auto real = engine::ResourceCache::registeredLoader(c.kind);
+  engine::ResourceCache::registerLoader(c.kind, [](engine::ResourceCache&, const std::string&) { return nullptr; });
+  struct PutBack {
+    std::string kind;
+    engine::ResourceCache::Loader loader;
+    ~PutBack() { engine::ResourceCache::registerLoader(kind, loader); }
+  } putBack{c.kind, real};
   openStart();
   int calls = 0;
   Log::clearCapture();
