@@ -225,8 +225,9 @@ void UI_Handler::CancelMovingObj() {
     return;
   }
   log("destroy obj");
-  destroyAtEndOfFrame(selected);
+  // Its movement ends first: between frames the object goes at once.
   move->DestroyMovement();
+  destroyAtEndOfFrame(selected);
 }
 
 void UI_Handler::RotateObjectRight() { rotateSelected(90); }

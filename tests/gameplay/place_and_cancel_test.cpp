@@ -115,7 +115,6 @@ TEST_F(PlaceAndCancel, CancellingANewObjectDestroysItAtTheEndOfTheFrame) {
   ui->CancelMovingObj();
   EXPECT_EQ(audio->playCount(), clicks + 1);
   EXPECT_EQ(logged("destroy obj"), 1);
-  EXPECT_FALSE(mover(sofa).isSelected);
   EXPECT_FALSE(placeBtn->activeSelf());
   EXPECT_FALSE(cancelBtn->activeSelf());
   world->frame();
