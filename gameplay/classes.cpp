@@ -2,6 +2,7 @@
 
 #include "gameplay/animate_item.hpp"
 #include "gameplay/door_handler.hpp"
+#include "gameplay/door_placer.hpp"
 #include "gameplay/game_handler.hpp"
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/items_to_act_with.hpp"
@@ -20,6 +21,7 @@ void registerGameplayClasses() {
   Interactable_Item::staticClass();
   Tools_Handler::staticClass();
   ObjectMove::staticClass();
+  DoorPlacer::staticClass();
   Door_Handler::staticClass();
   Animate_Item::staticClass();
   Items_to_Open::staticClass();
