@@ -62,7 +62,8 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
 
   app.footer(
       "\nExamples:\n  renovo --headless --script content/demo.play\n  renovo --headless --frames 600\n"
-      "  renovo settings list --data-dir DIR\n  renovo settings get KEY --data-dir DIR");
+      "  renovo settings list --data-dir DIR\n  renovo settings get KEY --data-dir DIR\n"
+      "  renovo notifications list --data-dir DIR");
 
   CLI::App* settings = app.add_subcommand("settings", "Inspect the settings store of the data directory");
   settings->require_subcommand(1);
@@ -72,6 +73,13 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   CLI::App* get = settings->add_subcommand("get", "Print one setting's value");
   get->add_option("KEY", o.settingKey, "The setting's key")->required();
   get->fallthrough();
+
+  CLI::App* notifications =
+      app.add_subcommand("notifications", "Inspect the local notifications scheduled in the data directory");
+  notifications->require_subcommand(1);
+  notifications->fallthrough();
+  CLI::App* scheduled = notifications->add_subcommand("list", "Print the channels and scheduled notifications as JSON");
+  scheduled->fallthrough();
 
   auto usage = [&](const std::string& problem) {
     err << "renovo: " << problem << "\n" << app.help();
@@ -92,6 +100,7 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
     return usage("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not \"" + frames + "\"");
   if (list->parsed()) o.command = AppCommand::SettingsList;
   if (get->parsed()) o.command = AppCommand::SettingsGet;
+  if (scheduled->parsed()) o.command = AppCommand::NotificationsList;
   if (o.dataDir.empty()) o.dataDir = device::defaultDataDir();
   if (o.contentDir.empty()) o.contentDir = defaultContentDir();
   options = std::move(o);

@@ -11,6 +11,7 @@ enum class AppCommand {
   Play,          // window mode, or headless with --headless
   SettingsList,  // renovo settings list
   SettingsGet,   // renovo settings get KEY
+  NotificationsList,  // renovo notifications list
 };
 
 struct AppOptions {
