@@ -98,6 +98,17 @@ ScheduledNotification notificationFrom(const Statement& row) {
 
 SqliteNotificationStore::SqliteNotificationStore(std::string databasePath, bool readOnly)
     : path_(std::move(databasePath)), readOnly_(readOnly) {
+  std::error_code ec;
+  // The file is made with the first notification or channel, so a run that schedules
+  // nothing leaves the data directory as it found it.
+  if (!readOnly && !std::filesystem::exists(path_, ec)) {
+    persistent_ = true;
+    return;
+  }
+  useFile(readOnly);
+}
+
+void SqliteNotificationStore::useFile(bool readOnly) {
   problem_ = open(readOnly);
   persistent_ = problem_.empty();
   if (persistent_ || readOnly) return;
@@ -150,7 +161,9 @@ std::string SqliteNotificationStore::open(bool readOnly) {
 
 bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std::string>& texts,
                                   const std::vector<long long>& numbers) {
-  if (!db_ || readOnly_) return false;
+  if (readOnly_) return false;
+  if (!db_) useFile(false);
+  if (!db_) return false;
   Statement s(db_, sql);
   if (!s || !s.bind(texts, numbers) || sqlite3_step(s.get()) != SQLITE_DONE) {
     log("Notification store " + path_ + ": " + sqlite3_errmsg(db_));
@@ -214,7 +227,9 @@ std::vector<ScheduledNotification> SqliteNotificationStore::scheduled() {
   return out;
 }
 
-void SqliteNotificationStore::removeAll() { run("DELETE FROM notifications"); }
+void SqliteNotificationStore::removeAll() {
+  if (db_) run("DELETE FROM notifications");  // no file yet: nothing to remove
+}
 
 std::vector<ScheduledNotification> SqliteNotificationStore::takeDue(const LocalDateTime& now) {
   std::vector<ScheduledNotification> due;

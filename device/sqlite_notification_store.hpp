@@ -38,6 +38,8 @@ class SqliteNotificationStore {
   std::vector<ScheduledNotification> takeDue(const LocalDateTime& now);
 
  private:
+  // Opens (or makes) the file; when it cannot be used, logs once and goes on in memory.
+  void useFile(bool readOnly);
   std::string open(bool readOnly);
   bool run(const std::string& sql, const std::vector<std::string>& texts = {},
            const std::vector<long long>& numbers = {});

@@ -144,6 +144,16 @@ TEST_F(NotificationStoreTest, AFileThatIsNotADatabaseIsLeftAloneAndTheRunKeepsIt
   EXPECT_EQ(device::testing::readFile(path()), before);
 }
 
+TEST_F(NotificationStoreTest, TheFileIsMadeOnlyWithTheFirstChannelOrNotification) {
+  SqliteNotificationStore store(path());
+  EXPECT_TRUE(store.scheduled().empty());
+  EXPECT_TRUE(store.takeDue(at("2030-01-01T00:00:00")).empty());
+  store.removeAll();
+  EXPECT_FALSE(std::filesystem::exists(path()));
+  store.putChannel(channel("A"));
+  EXPECT_TRUE(std::filesystem::exists(path()));
+}
+
 TEST_F(NotificationStoreTest, ReadingOnlyMakesNoFileAndReadsAMissingOneAsEmpty) {
   SqliteNotificationStore store(path(), /*readOnly=*/true);
   EXPECT_TRUE(store.persistent());
