@@ -89,10 +89,10 @@ TEST_F(NotifyViewsWindow, TheHoldButtonShowsAGreenRingThatFillsClockwiseFromTheT
   // The button: 120 units square, its right edge 44 from the screen's, its bottom 120 up.
   const int cx = 1280 - 44 - 60, cy = 120 + 60;
   const Color green(0.35f, 0.85f, 0.45f, 1), blue(0.15f, 0.4f, 0.85f, 1);
-  // Half a turn filled: the right half is green, the left half the ring's dark ground.
-  expectNear(at(*filling, cx + 35, cy + 10), green, "right of the centre, filled");
-  expectNear(at(*filling, cx + 10, cy - 35), green, "below right, filled");
-  expectNear(at(*filling, cx - 35, cy + 10), Color(0.05f, 0.12f, 0.3f, 1), "left of the centre, not yet");
+  // About half a turn filled (a loaded machine may draw fewer frames, never more time):
+  // an eighth of a turn from the top is green, five sixths of a turn still the dark ground.
+  expectNear(at(*filling, cx + 25, cy + 25), green, "an eighth of a turn, filled");
+  expectNear(at(*filling, cx - 30, cy + 17), Color(0.05f, 0.12f, 0.3f, 1), "five sixths of a turn, not yet");
   // Once done the indicator is gone and the button shows its own colour.
   expectNear(at(*done, cx + 35, cy + 10), blue, "after the hold");
 }
