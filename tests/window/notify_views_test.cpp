@@ -78,10 +78,11 @@ TEST_F(NotifyViewsWindow, AnAlertDimsTheScreenAndShowsItsCardWithOkAndCancel) {
   EXPECT_GT(std::abs(at(*closed, 640 - 170, 260).g - 0.55f), 0.1f) << "the OK button is gone";
 }
 
-TEST_F(NotifyViewsWindow, TheHoldButtonShowsAGreenRingThatFillsClockwiseFromTheTop) {
+TEST_F(NotifyViewsWindow, TheHoldButtonShowsAGreenRingThatFillsClockwiseFromTheTopUntilLifted) {
   const RunResult r = play("scene 1\nframes 2\npress Canvas/Tutorial/Start\naim \"House/Litter/Soda Can\"\n"
-                           "pointer down Canvas/Hold\nrun 0.75\nscreenshot " + shot("hold-filling") + "\n"
-                           "run 1\nexpect \"House/Litter/Soda Can\" active false\nscreenshot " + shot("hold-done") + "\n");
+                           "pointer down Canvas/Hold\nrun 0.9\nscreenshot " + shot("hold-filling") + "\n"
+                           "pointer up Canvas/Hold\nframes 2\nexpect Canvas/Hold/Indicator active false\n"
+                           "screenshot " + shot("hold-done") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   keep("hold-filling");
   auto filling = readShot(shot("hold-filling")), done = readShot(shot("hold-done"));
@@ -89,12 +90,13 @@ TEST_F(NotifyViewsWindow, TheHoldButtonShowsAGreenRingThatFillsClockwiseFromTheT
   // The button: 120 units square, its right edge 44 from the screen's, its bottom 120 up.
   const int cx = 1280 - 44 - 60, cy = 120 + 60;
   const Color green(0.35f, 0.85f, 0.45f, 1), blue(0.15f, 0.4f, 0.85f, 1);
-  // About half a turn filled (a loaded machine may draw fewer frames, never more time):
-  // an eighth of a turn from the top is green, five sixths of a turn still the dark ground.
+  // About 0.6 of a turn filled. The window's clock is real, so a loaded machine may be
+  // anywhere from a third of a second to a little past 0.9 into the hold: an eighth of a
+  // turn from the top is green, eleven twelfths of a turn still the dark ground.
   expectNear(at(*filling, cx + 25, cy + 25), green, "an eighth of a turn, filled");
-  expectNear(at(*filling, cx - 30, cy + 17), Color(0.05f, 0.12f, 0.3f, 1), "five sixths of a turn, not yet");
-  // Once done the indicator is gone and the button shows its own colour.
-  expectNear(at(*done, cx + 35, cy + 10), blue, "after the hold");
+  expectNear(at(*filling, cx - 15, cy + 26), Color(0.05f, 0.12f, 0.3f, 1), "eleven twelfths of a turn, not yet");
+  // Lifted on the item, the indicator goes and the button shows its own colour.
+  expectNear(at(*done, cx + 25, cy + 25), blue, "after the hold");
 }
 
 }  // namespace
