@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/headless.hpp"
+#include "app/notifications_command.hpp"
 #include "app/options.hpp"
 #include "app/save_dump_command.hpp"
 #include "app/settings_command.hpp"
@@ -18,6 +19,7 @@ int runMain(int argc, const char* const* argv) {
       case AppCommand::SettingsList:
       case AppCommand::SettingsGet: return runSettingsCommand(options, std::cout, std::cerr);
       case AppCommand::SaveDump: return runSaveDump(options, std::cout, std::cerr);
+      case AppCommand::NotificationsList: return runNotificationsCommand(options, std::cout, std::cerr);
       case AppCommand::Play: break;
     }
     if (!options.headless) return runWindowMode(options);

@@ -68,7 +68,8 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   app.footer(
       "\nExamples:\n  renovo --headless --script content/demo.play\n  renovo --headless --frames 600\n"
       "  renovo settings list --data-dir DIR\n  renovo settings get KEY --data-dir DIR\n"
-      "  renovo save dump DIR/gamesave.save");
+      "  renovo save dump DIR/gamesave.save\n"
+      "  renovo notifications list --data-dir DIR");
 
   CLI::App* settings = app.add_subcommand("settings", "Inspect the settings store of the data directory");
   settings->require_subcommand(1);
@@ -84,6 +85,13 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   CLI::App* dump = save->add_subcommand("dump", "Print a save file's record as JSON");
   dump->add_option("FILE", o.saveFile, "The save file")->required();
   dump->fallthrough();
+
+  CLI::App* notifications =
+      app.add_subcommand("notifications", "Inspect the local notifications scheduled in the data directory");
+  notifications->require_subcommand(1);
+  notifications->fallthrough();
+  CLI::App* scheduled = notifications->add_subcommand("list", "Print the channels and scheduled notifications as JSON");
+  scheduled->fallthrough();
 
   auto usage = [&](const std::string& problem) {
     err << "renovo: " << problem << "\n" << app.help();
@@ -110,6 +118,7 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   if (list->parsed()) o.command = AppCommand::SettingsList;
   if (get->parsed()) o.command = AppCommand::SettingsGet;
   if (dump->parsed()) o.command = AppCommand::SaveDump;
+  if (scheduled->parsed()) o.command = AppCommand::NotificationsList;
   if (o.dataDir.empty()) o.dataDir = device::defaultDataDir();
   if (o.contentDir.empty()) o.contentDir = defaultContentDir();
   options = std::move(o);

@@ -12,6 +12,7 @@ enum class AppCommand {
   SettingsList,  // renovo settings list
   SettingsGet,   // renovo settings get KEY
   SaveDump,      // renovo save dump FILE
+  NotificationsList,  // renovo notifications list
 };
 
 struct AppOptions {

@@ -10,6 +10,7 @@ void registerPhysicsCommands(ScriptRunner& runner);
 void registerGameCommands(ScriptRunner& runner);
 void registerAdsCommands(ScriptRunner& runner);
 void registerFrontendCommands(ScriptRunner& runner);
+void registerNotificationCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
@@ -19,6 +20,7 @@ void registerScriptCommands(ScriptRunner& runner) {
   registerGameCommands(runner);
   registerAdsCommands(runner);
   registerFrontendCommands(runner);
+  registerNotificationCommands(runner);
 }
 
 }  // namespace renovo::app

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "ads/classes.hpp"
+#include "app/notification_notice.hpp"
 #include "app/unsaved_notice.hpp"
 #include "device/config_file.hpp"
 #include "device/default_services.hpp"
@@ -48,6 +49,9 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
   }
   s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
   s->services_->recordLinks = simulatedClock;
+  AppSession* session = s.get();
+  if (simulatedClock) s->services_->useSimulatedClock([session] { return session->world_ ? session->world_->clock().realTime : 0.0; });
+  else s->services_->notifications.setSink((s->notificationSink_ = desktopNotificationSink()).get());
   s->services_->install();
   // Every class a scene may name is known before the first scene loads.
   gameplay::registerGameplayClasses();

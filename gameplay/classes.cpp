@@ -7,8 +7,12 @@
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/items_to_act_with.hpp"
 #include "gameplay/items_to_open.hpp"
+#include "gameplay/long_press_action.hpp"
 #include "gameplay/object_move.hpp"
+#include "gameplay/put_it_off.hpp"
+#include "gameplay/put_it_on.hpp"
 #include "gameplay/references.hpp"
+#include "gameplay/text_type_write.hpp"
 #include "gameplay/tools_handler.hpp"
 #include "gameplay/ui_handler.hpp"
 
@@ -26,6 +30,10 @@ void registerGameplayClasses() {
   Animate_Item::staticClass();
   Items_to_Open::staticClass();
   Items_to_ActWith::staticClass();
+  Put_it_On::staticClass();
+  Put_it_Off::staticClass();
+  Long_Press_Action::staticClass();
+  TextTypeWrite::staticClass();
 }
 
 }  // namespace renovo::gameplay
