@@ -15,7 +15,9 @@ DeviceServices::DeviceServices(const std::string& dataDirectory, DeploymentConfi
       links(std::move(linkProgram)),
       config(std::move(deployment)),
       adNetwork(config),
-      review(config.review) {}
+      review(config.review),
+      http(config),
+      images(http, files.dataPath(), config.http) {}
 
 DeviceServices::~DeviceServices() {
   Services& current = Services::current();
@@ -26,6 +28,8 @@ DeviceServices::~DeviceServices() {
   if (current.links == &links) current.links = nullptr;
   if (current.adNetwork == &adNetwork) current.adNetwork = nullptr;
   if (current.review == &review) current.review = nullptr;
+  if (current.http == &http) current.http = nullptr;
+  if (current.images == &images) current.images = nullptr;
 }
 
 Services DeviceServices::services() {
@@ -37,6 +41,8 @@ Services DeviceServices::services() {
   services.links = &links;
   services.adNetwork = &adNetwork;
   services.review = &review;
+  services.http = &http;
+  services.images = &images;
   services.config = config;
   return services;
 }
@@ -46,6 +52,8 @@ void DeviceServices::install() { Services::install(services()); }
 void DeviceServices::advance(double realNow) {
   adNetwork.advance(realNow);
   review.advance(realNow);
+  http.advance();
+  images.advance(realNow);
 }
 
 std::string defaultDataDir() {

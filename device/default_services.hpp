@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "device/cached_image_downloader.hpp"
+#include "device/curl_http_client.hpp"
 #include "device/local_files.hpp"
 #include "device/simulated_ad_network.hpp"
 #include "device/simulated_in_app_review.hpp"
@@ -36,6 +38,9 @@ struct DeviceServices {
   // wait for advance() on the main thread.
   SimulatedAdNetwork adNetwork;
   SimulatedInAppReview review;
+  // HTTPS for the in-house ads, and their pictures (kept in DIR/pictures).
+  CurlHttpClient http;
+  CachedImageDownloader images;
 
   void advance(double realNow);
 };

@@ -3,6 +3,8 @@
 #include "platform/ad_network.hpp"
 #include "platform/config.hpp"
 #include "platform/files.hpp"
+#include "platform/http.hpp"
+#include "platform/image_downloads.hpp"
 #include "platform/in_app_review.hpp"
 #include "platform/links.hpp"
 #include "platform/local_time.hpp"
@@ -19,6 +21,8 @@ struct Services {
   LinkOpener* links = nullptr;
   AdNetwork* adNetwork = nullptr;
   InAppReview* review = nullptr;
+  HttpClient* http = nullptr;
+  ImageDownloader* images = nullptr;
   DeploymentConfig config;
 
   // Each service accessor throws std::logic_error when its service was never installed;
@@ -30,6 +34,8 @@ struct Services {
   static LinkOpener& linkOpener();
   static AdNetwork& adMediation();
   static InAppReview& inAppReview();
+  static HttpClient& httpClient();
+  static ImageDownloader& imageDownloader();
   static const DeploymentConfig& deployment();
 
   static Services& current();
