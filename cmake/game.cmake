@@ -6,3 +6,7 @@ foreach(layer gameplay frontend ads services)
     list(APPEND RENOVO_GAME_LIBS renovo_${layer})
   endif()
 endforeach()
+# The in-house ad client reads the ad service's JSON answers.
+if(TARGET renovo_ads)
+  target_link_libraries(renovo_ads PRIVATE nlohmann_json::nlohmann_json)
+endif()
