@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "ads/in_house_fixture.hpp"
+#include "support/in_house_fixture.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 
