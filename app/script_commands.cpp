@@ -9,6 +9,7 @@ void registerUiCommands(ScriptRunner& runner);
 void registerPhysicsCommands(ScriptRunner& runner);
 void registerGameCommands(ScriptRunner& runner);
 void registerAdsCommands(ScriptRunner& runner);
+void registerNetworkCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
@@ -17,6 +18,7 @@ void registerScriptCommands(ScriptRunner& runner) {
   registerPhysicsCommands(runner);
   registerGameCommands(runner);
   registerAdsCommands(runner);
+  registerNetworkCommands(runner);
 }
 
 }  // namespace renovo::app
