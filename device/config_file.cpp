@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -103,10 +104,11 @@ std::string reviewFailureChoices() {
   return out;
 }
 
+// The shortest text that reads back as the same number (1073741824, not 1.07374e+09).
 std::string shortest(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
 }
 
 const Field* findField(std::string_view section, std::string_view key) {
