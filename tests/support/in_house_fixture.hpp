@@ -74,6 +74,15 @@ class InHouseTest : public ::testing::Test {
       list += std::string(i ? ", " : "") + "\"scenes/" + name + ".json\"";
     }
     std::ofstream(content / "build.json") << list << "] }";
+    // The full-screen view's template and its sprite as the game ships them, and a
+    // settings asset without values, so the views ask for their default ids.
+    for (const char* shipped : {"templates/InHouseFullScreenAdCanvas.json", "sprites/round_button.json"}) {
+      std::filesystem::create_directories((content / shipped).parent_path());
+      std::filesystem::copy_file(std::filesystem::path(RENOVO_SOURCE_DIR) / "content" / shipped, content / shipped,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::create_directories(content / "assets");
+    std::ofstream(content / "assets" / "VantorSettings.json") << R"({ "object": { "name": "VantorSettings" } })";
     world = std::make_unique<engine::World>(content.string());
     engine::World* w = world.get();
     device::DeviceServices* s = services.get();
