@@ -16,6 +16,14 @@ InHouseAdManager* InHouseAdManager::SharedInstance() {
   return sharedInstance.get();
 }
 
+void InHouseAdManager::awake() {
+  if (!sharedInstance) sharedInstance = this;
+}
+
+void InHouseAdManager::start() {
+  if (showFullScreenAdAfter >= 0) invoke("ShowFullScreenAd", showFullScreenAdAfter);
+}
+
 void InHouseAdManager::ShowFullScreenAd() {
   // The loader has said so in the log when the template is missing.
   if (auto canvas = Resources::load<Template>("InHouseFullScreenAdCanvas")) instantiate(*canvas);
@@ -23,7 +31,10 @@ void InHouseAdManager::ShowFullScreenAd() {
 
 const ClassInfo& InHouseAdManager::staticClass() {
   static const ClassInfo& info =
-      ClassBuilder<InHouseAdManager>("InHouseAdManager").op("ShowFullScreenAd", &InHouseAdManager::ShowFullScreenAd).build();
+      ClassBuilder<InHouseAdManager>("InHouseAdManager")
+          .field("showFullScreenAdAfter", &InHouseAdManager::showFullScreenAdAfter)
+          .op("ShowFullScreenAd", &InHouseAdManager::ShowFullScreenAd)
+          .build();
   return info;
 }
 

@@ -289,5 +289,18 @@ TEST_F(InHouseAdViewsTest, TheManagerIsOnePerSceneAndEachShowMakesAView) {
   EXPECT_NE(InHouseAdManager::SharedInstance(), nullptr);
 }
 
+TEST_F(InHouseAdViewsTest, AManagerPlacedInTheSceneIsTheSharedOneAndShowsTheAdAfterItsDelay) {
+  open(configFor(*service), {R"({ "name": "Ads", "components": [
+      { "class": "InHouseAdManager", "fields": { "showFullScreenAdAfter": 3 } } ] })", ""});
+  InHouseAdManager* placed = GameObject::find("Ads")->getComponent<InHouseAdManager>();
+  EXPECT_EQ(InHouseAdManager::SharedInstance(), placed);
+  world->frame();
+  gameSeconds(2.9);
+  EXPECT_EQ(findObjectsOfType<InHouseAdFullScreen>(true).size(), 0u);
+  gameSeconds(0.2);
+  EXPECT_EQ(findObjectsOfType<InHouseAdFullScreen>(true).size(), 1u);
+  settle();
+}
+
 }  // namespace
 }  // namespace renovo::test

@@ -49,6 +49,7 @@ class LocalAdService {
   struct Options {
     std::string names = "localhost,127.0.0.1";  // the certificate's host names
     bool strangerSigner = false;                // signed by a CA the client is not given
+    std::string folder;                         // serve this folder rather than a fresh one
   };
 
   LocalAdService() : LocalAdService(Options{}) {}
@@ -61,7 +62,7 @@ class LocalAdService {
     std::vector<std::string> args = {"/usr/bin/python3",
                                      RENOVO_SOURCE_DIR "/tools/inhouse_ad_service/serve.py",
                                      "--folder",
-                                     folder().string(),
+                                     options.folder.empty() ? folder().string() : options.folder,
                                      "--state",
                                      state().string(),
                                      "--names",
