@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "fuzz/ad_answer_feeder.hpp"
 #include "fuzz/scene_text_feeder.hpp"
 #include "fuzz/script_feeder.hpp"
 
@@ -80,6 +81,16 @@ TEST_P(ScriptParserCorpus, SeedGetsItsVerdict) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ScriptParserCorpus, ::testing::ValuesIn(seedsOf("script_parser")), testNameOf);
+
+class AdAnswerCorpus : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(AdAnswerCorpus, SeedGetsItsVerdict) {
+  const std::string text = contentOf(GetParam());
+  ASSERT_FALSE(text.empty()) << GetParam();
+  EXPECT_EQ(fuzz::feedAdAnswer(text), expectedFor(GetParam())) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AdAnswerCorpus, ::testing::ValuesIn(seedsOf("ad_answer")), testNameOf);
 
 }  // namespace
 }  // namespace renovo::test
