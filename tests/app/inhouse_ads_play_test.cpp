@@ -41,5 +41,27 @@ TEST(InHouseAdsPlay, TheMenuRevealsBothViewsOnceTheirPicturesArrive) {
   EXPECT_EQ(kept, 2u);
 }
 
+TEST(InHouseAdsPlay, AConfiguredCaFileThatCannotBeUsedIsSaidAtStartUp) {
+  ScratchDir scratch;
+  writeText(scratch.file("not-pem.txt"), "no certificate here\n");
+  struct Case {
+    std::string file, line;
+  };
+  const Case cases[] = {
+      {scratch.file("missing.pem"), "In-house ads: the CA file " + scratch.file("missing.pem") + " cannot be read"},
+      {scratch.file("not-pem.txt"), "In-house ads: the CA file " + scratch.file("not-pem.txt") + " holds no PEM certificate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeText(scratch.file("renovo.toml"),
+              "[inhouse_ads]\nbase_address = \"https://localhost:1/InhouseAdsAPI/\"\nca_file = \"" + c.file + "\"\n");
+    const ProgramRun run = runRenovo(
+        {"--headless", "--frames", "2", "--config", scratch.file("renovo.toml"), "--data-dir", scratch.file("data")},
+        scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.line + "\n"), std::string::npos) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace renovo::test
