@@ -21,6 +21,7 @@ class WebRequestManagerTest : public InHouseTest {
     service->putAd("1", R"({"id": 1, "title": "Small"})");
     service->putAd("2", R"({"id": 2, "title": "Full", "urlAndroid": "market://two"})");
     service->stallAd("5");
+    service->putAd("9", std::string(100000, ' ') + "{}");
     stranger = new LocalAdService({.strangerSigner = true});
     elsewhere = new LocalAdService({.names = "elsewhere.invalid"});
   }
@@ -68,6 +69,7 @@ TEST_F(WebRequestManagerTest, AFailedRequestLogsErroWithTheReasonAndNeverCallsBa
       {"an untrusted CA", stranger, "2", "certificate"},
       {"another host's certificate", elsewhere, "2", "certificate"},
       {"a server that never answers", service, "5", "timed out"},
+      {"a body over the cap", service, "9", "the response is larger than 65536 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
