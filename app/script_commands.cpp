@@ -11,6 +11,7 @@ void registerGameCommands(ScriptRunner& runner);
 void registerAdsCommands(ScriptRunner& runner);
 void registerFrontendCommands(ScriptRunner& runner);
 void registerNotificationCommands(ScriptRunner& runner);
+void registerNetworkCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
@@ -21,6 +22,7 @@ void registerScriptCommands(ScriptRunner& runner) {
   registerAdsCommands(runner);
   registerFrontendCommands(runner);
   registerNotificationCommands(runner);
+  registerNetworkCommands(runner);
 }
 
 }  // namespace renovo::app

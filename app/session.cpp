@@ -76,6 +76,8 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
   }
   if (const std::string& problem = s->services_->adNetwork.startupProblem(); configured && !problem.empty())
     log("Ads are off: " + problem);
+  if (const std::string& problem = s->services_->http.caProblem(); !problem.empty())
+    log("In-house ads: " + problem);
   // The device stand-ins answer on the main thread, before each frame's input.
   engine::World* world = s->world_.get();
   device::DeviceServices* services = s->services_.get();

@@ -10,3 +10,7 @@ endforeach()
 if(TARGET renovo_frontend)
   target_link_libraries(renovo_frontend PUBLIC renovo_gameplay renovo_ads renovo_services)
 endif()
+# The in-house ad client reads the ad service's JSON answers.
+if(TARGET renovo_ads)
+  target_link_libraries(renovo_ads PRIVATE nlohmann_json::nlohmann_json)
+endif()

@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,7 @@ constexpr Field kFields[] = {
     {"ads", "rewarded_unit", &DeploymentConfig::rewardedAdUnitId, Shown::AdUnit},
     {"ads", "banner_unit", &DeploymentConfig::bannerAdUnitId, Shown::AdUnit},
     {"inhouse_ads", "base_address", &DeploymentConfig::inHouseAdBaseAddress, Shown::Plain},
+    {"inhouse_ads", "ca_file", &DeploymentConfig::inHouseAdCaFile, Shown::Plain},
     {"store", "developer_page", &DeploymentConfig::developerPageAddress, Shown::Plain},
 };
 
@@ -56,6 +58,11 @@ constexpr NumberField kNumberFields[] = {
     {"ad_network", "banner_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.bannerFillRate; }, 0, 1},
     {"ad_network", "rewarded_ad_length", [](DeploymentConfig& c) { return &c.adNetwork.rewardedAdLength; }, 0, 3600},
     {"in_app_review", "answer_delay", [](DeploymentConfig& c) { return &c.review.answerDelay; }, 0, 3600},
+    {"inhouse_ads", "connect_timeout", [](DeploymentConfig& c) { return &c.http.connectTimeout; }, 0.1, 600},
+    {"inhouse_ads", "timeout", [](DeploymentConfig& c) { return &c.http.timeout; }, 0.1, 3600},
+    {"inhouse_ads", "max_body", [](DeploymentConfig& c) { return &c.http.maxBody; }, 1, 1073741824},
+    {"inhouse_ads", "max_picture_bytes", [](DeploymentConfig& c) { return &c.http.maxPictureBytes; }, 1, 1073741824},
+    {"inhouse_ads", "max_picture_side", [](DeploymentConfig& c) { return &c.http.maxPictureSide; }, 1, 16384},
 };
 
 constexpr const char* kReviewSection = "in_app_review";
@@ -97,10 +104,11 @@ std::string reviewFailureChoices() {
   return out;
 }
 
+// The shortest text that reads back as the same number (1073741824, not 1.07374e+09).
 std::string shortest(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
 }
 
 const Field* findField(std::string_view section, std::string_view key) {

@@ -1,7 +1,7 @@
 #pragma once
 // The deployment's configuration file, in TOML (see docs/configuration.md):
 //   [ads]          sdk_key, interstitial_unit, rewarded_unit, banner_unit
-//   [inhouse_ads]  base_address
+//   [inhouse_ads]  base_address, ca_file, the HTTP time limits and size caps
 //   [store]        developer_page
 //   [ad_network]   the simulated ad network's delays, fill rates and rewarded length
 //   [in_app_review] the simulated review flow's answer delay and failure

@@ -16,7 +16,9 @@ DeviceServices::DeviceServices(const std::string& dataDirectory, DeploymentConfi
       links(std::move(linkProgram)),
       config(std::move(deployment)),
       adNetwork(config),
-      review(config.review) {}
+      review(config.review),
+      http(config),
+      images(http, files.dataPath(), config.http) {}
 
 DeviceServices::~DeviceServices() {
   Services& current = Services::current();
@@ -29,6 +31,8 @@ DeviceServices::~DeviceServices() {
   if (current.review == &review) current.review = nullptr;
   if (current.notifications == &notifications) current.notifications = nullptr;
   if (current.clock == simulatedClock_.get()) current.clock = nullptr;
+  if (current.http == &http) current.http = nullptr;
+  if (current.images == &images) current.images = nullptr;
 }
 
 Services DeviceServices::services() {
@@ -41,6 +45,8 @@ Services DeviceServices::services() {
   services.adNetwork = &adNetwork;
   services.review = &review;
   services.notifications = &notifications;
+  services.http = &http;
+  services.images = &images;
   services.config = config;
   return services;
 }
@@ -50,6 +56,8 @@ void DeviceServices::install() { Services::install(services()); }
 void DeviceServices::advance(double realNow) {
   adNetwork.advance(realNow);
   review.advance(realNow);
+  http.advance();
+  images.advance(realNow);
   notifications.deliverDue();
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "device/desktop_notifications.hpp"
+#include "device/cached_image_downloader.hpp"
+#include "device/curl_http_client.hpp"
 #include "device/local_files.hpp"
 #include "device/recording_link_opener.hpp"
 #include "device/simulated_ad_network.hpp"
@@ -47,6 +49,9 @@ struct DeviceServices {
   // wait for advance() on the main thread.
   SimulatedAdNetwork adNetwork;
   SimulatedInAppReview review;
+  // HTTPS for the in-house ads, and their pictures (kept in DIR/pictures).
+  CurlHttpClient http;
+  CachedImageDownloader images;
 
   void advance(double realNow);
 

@@ -24,6 +24,8 @@ InAppReview& Services::inAppReview() { return require(current().review, "in-app 
 LocalNotificationService& Services::localNotifications() {
   return require(current().notifications, "local-notification service");
 }
+HttpClient& Services::httpClient() { return require(current().http, "HTTP client"); }
+ImageDownloader& Services::imageDownloader() { return require(current().images, "image downloader"); }
 
 // The configuration is a value that always exists; an empty one means an
 // unconfigured deployment (no ads, no store page), which the game must handle anyway.

@@ -22,6 +22,15 @@ struct InAppReviewBehaviour {
   std::string failure = "none";
 };
 
+// How the HTTP client fetches the in-house ads and their pictures. Seconds and bytes.
+struct HttpBehaviour {
+  double connectTimeout = 10;
+  double timeout = 30;                 // the whole transfer
+  double maxBody = 65536;              // an ad service answer
+  double maxPictureBytes = 8388608;    // a picture file (8 MiB)
+  double maxPictureSide = 4096;        // pixels, width or height
+};
+
 // Values of the deployment, read from the configuration file. The SDK key is a
 // secret: it is never logged or shown.
 struct DeploymentConfig {
@@ -30,9 +39,12 @@ struct DeploymentConfig {
   std::string rewardedAdUnitId;
   std::string bannerAdUnitId;
   std::string inHouseAdBaseAddress;
+  // Extra trusted CA certificates (PEM) beside the system's, for private deployments.
+  std::string inHouseAdCaFile;
   std::string developerPageAddress;
   AdNetworkBehaviour adNetwork;
   InAppReviewBehaviour review;
+  HttpBehaviour http;
 };
 
 }  // namespace renovo

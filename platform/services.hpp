@@ -3,6 +3,8 @@
 #include "platform/ad_network.hpp"
 #include "platform/config.hpp"
 #include "platform/files.hpp"
+#include "platform/http.hpp"
+#include "platform/image_downloads.hpp"
 #include "platform/in_app_review.hpp"
 #include "platform/links.hpp"
 #include "platform/local_notifications.hpp"
@@ -21,6 +23,8 @@ struct Services {
   AdNetwork* adNetwork = nullptr;
   InAppReview* review = nullptr;
   LocalNotificationService* notifications = nullptr;
+  HttpClient* http = nullptr;
+  ImageDownloader* images = nullptr;
   DeploymentConfig config;
 
   // Each service accessor throws std::logic_error when its service was never installed;
@@ -33,6 +37,8 @@ struct Services {
   static AdNetwork& adMediation();
   static InAppReview& inAppReview();
   static LocalNotificationService& localNotifications();
+  static HttpClient& httpClient();
+  static ImageDownloader& imageDownloader();
   static const DeploymentConfig& deployment();
 
   static Services& current();

@@ -254,5 +254,49 @@ TEST(ConfigFile, TheAdNetworkTableTakesNumbersInTheirRanges) {
   }
 }
 
+TEST(ConfigFile, TheInHouseAdsTableTakesTheCaFileAndTheHttpLimitsInTheirRanges) {
+  QuietLog quiet;
+  TempDir dir;
+  std::string error;
+  auto config = loadText(dir,
+                         "[inhouse_ads]\n"
+                         "base_address = \"https://ads.example.com/InhouseAdsAPI/\"\n"
+                         "ca_file = \"/etc/renovo/ca.pem\"\n"
+                         "connect_timeout = 2.5\n"
+                         "timeout = 7\n"
+                         "max_body = 1000\n"
+                         "max_picture_bytes = 2000\n"
+                         "max_picture_side = 64\n",
+                         error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->inHouseAdCaFile, "/etc/renovo/ca.pem");
+  EXPECT_EQ(config->http.connectTimeout, 2.5);
+  EXPECT_EQ(config->http.timeout, 7);
+  EXPECT_EQ(config->http.maxBody, 1000);
+  EXPECT_EQ(config->http.maxPictureBytes, 2000);
+  EXPECT_EQ(config->http.maxPictureSide, 64);
+  EXPECT_TRUE(Log::captured().empty());
+
+  const HttpBehaviour defaults;
+  config = loadText(dir, "[inhouse_ads]\n", error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->http.timeout, defaults.timeout);
+  EXPECT_EQ(config->http.maxBody, defaults.maxBody);
+
+  struct Bad {
+    const char* line;
+    const char* error;
+  };
+  for (const Bad& bad : {Bad{"connect_timeout = 0", "inhouse_ads.connect_timeout must be a number from 0.1 to 600"},
+                         Bad{"timeout = 5000", "inhouse_ads.timeout must be a number from 0.1 to 3600"},
+                         Bad{"max_body = 0", "inhouse_ads.max_body must be a number from 1 to 1073741824"},
+                         Bad{"max_picture_side = 20000", "inhouse_ads.max_picture_side must be a number from 1 to 16384"},
+                         Bad{"ca_file = 3", "inhouse_ads.ca_file must be a string"}}) {
+    config = loadText(dir, std::string("[inhouse_ads]\n") + bad.line + "\n", error);
+    EXPECT_FALSE(config.has_value()) << bad.line;
+    EXPECT_EQ(error, "Configuration file " + dir.file("renovo.toml") + ":2: " + bad.error) << bad.line;
+  }
+}
+
 }  // namespace
 }  // namespace renovo::device

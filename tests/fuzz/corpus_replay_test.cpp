@@ -15,6 +15,7 @@
 
 #include "engine/core/world.hpp"
 #include "fuzz/nrbf_feeder.hpp"
+#include "fuzz/ad_answer_feeder.hpp"
 #include "fuzz/scene_text_feeder.hpp"
 #include "fuzz/script_feeder.hpp"
 
@@ -94,6 +95,15 @@ TEST_P(NrbfCorpus, SeedGetsItsVerdict) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NrbfCorpus, ::testing::ValuesIn(seedsOf("nrbf")), testNameOf);
+class AdAnswerCorpus : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(AdAnswerCorpus, SeedGetsItsVerdict) {
+  const std::string text = contentOf(GetParam());
+  ASSERT_FALSE(text.empty()) << GetParam();
+  EXPECT_EQ(fuzz::feedAdAnswer(text), expectedFor(GetParam())) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AdAnswerCorpus, ::testing::ValuesIn(seedsOf("ad_answer")), testNameOf);
 
 }  // namespace
 }  // namespace renovo::test
