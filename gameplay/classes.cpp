@@ -6,6 +6,7 @@
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/items_to_act_with.hpp"
 #include "gameplay/items_to_open.hpp"
+#include "gameplay/my_first_person_controller.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/tools_handler.hpp"
@@ -24,6 +25,7 @@ void registerGameplayClasses() {
   Animate_Item::staticClass();
   Items_to_Open::staticClass();
   Items_to_ActWith::staticClass();
+  MyFirstPersonController::staticClass();
 }
 
 }  // namespace renovo::gameplay
