@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "app/headless.hpp"
+#include "app/notifications_command.hpp"
 #include "app/options.hpp"
+#include "app/save_dump_command.hpp"
 #include "app/settings_command.hpp"
 #include "app/window_mode.hpp"
 
@@ -16,6 +18,8 @@ int runMain(int argc, const char* const* argv) {
     switch (options.command) {
       case AppCommand::SettingsList:
       case AppCommand::SettingsGet: return runSettingsCommand(options, std::cout, std::cerr);
+      case AppCommand::SaveDump: return runSaveDump(options, std::cout, std::cerr);
+      case AppCommand::NotificationsList: return runNotificationsCommand(options, std::cout, std::cerr);
       case AppCommand::Play: break;
     }
     if (!options.headless) return runWindowMode(options);

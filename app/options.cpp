@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "device/default_services.hpp"
+#include "engine/render/render_scale.hpp"
 
 #ifndef RENOVO_CONTENT_DIR
 #define RENOVO_CONTENT_DIR "content"
@@ -53,6 +54,10 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   app.add_option("--content", o.contentDir, "Content folder (build list, scenes, resources)")->type_name("DIR");
   app.add_option("--window", window, "Window size, e.g. 1280x720")->type_name("WxH");
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  std::string renderScale;
+  CLI::Option* renderScaleOption = app.add_option("--render-scale", renderScale,
+                 "Draw the 3D view at this share of the window's size, 0.25 to 1 (the UI stays sharp)")
+      ->type_name("S");
   app.add_option("--screenshot", o.screenshotPath, "Save a screenshot of the last frame (window mode)")
       ->type_name("FILE");
   std::string frames;
@@ -62,7 +67,9 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
 
   app.footer(
       "\nExamples:\n  renovo --headless --script content/demo.play\n  renovo --headless --frames 600\n"
-      "  renovo settings list --data-dir DIR\n  renovo settings get KEY --data-dir DIR");
+      "  renovo settings list --data-dir DIR\n  renovo settings get KEY --data-dir DIR\n"
+      "  renovo save dump DIR/gamesave.save\n"
+      "  renovo notifications list --data-dir DIR");
 
   CLI::App* settings = app.add_subcommand("settings", "Inspect the settings store of the data directory");
   settings->require_subcommand(1);
@@ -72,6 +79,19 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   CLI::App* get = settings->add_subcommand("get", "Print one setting's value");
   get->add_option("KEY", o.settingKey, "The setting's key")->required();
   get->fallthrough();
+  CLI::App* save = app.add_subcommand("save", "Inspect a save file");
+  save->require_subcommand(1);
+  save->fallthrough();
+  CLI::App* dump = save->add_subcommand("dump", "Print a save file's record as JSON");
+  dump->add_option("FILE", o.saveFile, "The save file")->required();
+  dump->fallthrough();
+
+  CLI::App* notifications =
+      app.add_subcommand("notifications", "Inspect the local notifications scheduled in the data directory");
+  notifications->require_subcommand(1);
+  notifications->fallthrough();
+  CLI::App* scheduled = notifications->add_subcommand("list", "Print the channels and scheduled notifications as JSON");
+  scheduled->fallthrough();
 
   auto usage = [&](const std::string& problem) {
     err << "renovo: " << problem << "\n" << app.help();
@@ -90,8 +110,15 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
     return usage("--window wants WIDTHxHEIGHT, such as 1280x720, not \"" + window + "\"");
   if (framesOption->count() > 0 && !parseCount(frames, kMaxFrames, o.frames))
     return usage("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not \"" + frames + "\"");
+  if (renderScaleOption->count() > 0) {
+    const auto scale = engine::parseRenderScale(renderScale);
+    if (!scale) return usage("--render-scale wants a number from 0.25 to 1, not \"" + renderScale + "\"");
+    o.renderScale = *scale;
+  }
   if (list->parsed()) o.command = AppCommand::SettingsList;
   if (get->parsed()) o.command = AppCommand::SettingsGet;
+  if (dump->parsed()) o.command = AppCommand::SaveDump;
+  if (scheduled->parsed()) o.command = AppCommand::NotificationsList;
   if (o.dataDir.empty()) o.dataDir = device::defaultDataDir();
   if (o.contentDir.empty()) o.contentDir = defaultContentDir();
   options = std::move(o);

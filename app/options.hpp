@@ -11,6 +11,8 @@ enum class AppCommand {
   Play,          // window mode, or headless with --headless
   SettingsList,  // renovo settings list
   SettingsGet,   // renovo settings get KEY
+  SaveDump,      // renovo save dump FILE
+  NotificationsList,  // renovo notifications list
 };
 
 struct AppOptions {
@@ -24,9 +26,11 @@ struct AppOptions {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  float renderScale = 0;     // the 3D view's share of the window, 0.25..1; 0: the stored setting
   std::string screenshotPath;
   std::int64_t frames = -1;  // frames to run; -1 until stopped
   std::string settingKey;    // renovo settings get KEY
+  std::string saveFile;      // renovo save dump FILE
 };
 
 // The content folder the build was made with.

@@ -9,6 +9,8 @@ void registerUiCommands(ScriptRunner& runner);
 void registerPhysicsCommands(ScriptRunner& runner);
 void registerGameCommands(ScriptRunner& runner);
 void registerAdsCommands(ScriptRunner& runner);
+void registerFrontendCommands(ScriptRunner& runner);
+void registerNotificationCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
@@ -17,6 +19,8 @@ void registerScriptCommands(ScriptRunner& runner) {
   registerPhysicsCommands(runner);
   registerGameCommands(runner);
   registerAdsCommands(runner);
+  registerFrontendCommands(runner);
+  registerNotificationCommands(runner);
 }
 
 }  // namespace renovo::app

@@ -4,11 +4,13 @@
 #include <ostream>
 
 #include "ads/classes.hpp"
+#include "app/notification_notice.hpp"
 #include "app/unsaved_notice.hpp"
 #include "device/config_file.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
 #include "engine/core/world.hpp"
+#include "frontend/classes.hpp"
 #include "gameplay/classes.hpp"
 #include "platform/log.hpp"
 #include "services/classes.hpp"
@@ -46,11 +48,16 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
     log("Deployment configuration: " + device::redacted(config));
   }
   s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
+  s->services_->recordLinks = simulatedClock;
+  AppSession* session = s.get();
+  if (simulatedClock) s->services_->useSimulatedClock([session] { return session->world_ ? session->world_->clock().realTime : 0.0; });
+  else s->services_->notifications.setSink((s->notificationSink_ = desktopNotificationSink()).get());
   s->services_->install();
   // Every class a scene may name is known before the first scene loads.
   gameplay::registerGameplayClasses();
   ads::registerAdsClasses();
   studio::registerStudioServiceClasses();
+  frontend::registerFrontendClasses();
   // The world reads the build list, once; the game cannot run without one.
   try {
     s->world_ = std::make_unique<engine::World>(options.contentDir, simulatedClock);

@@ -10,6 +10,7 @@
 
 namespace renovo::device {
 class FileLogSink;
+class NotificationSink;
 struct DeviceServices;
 }  // namespace renovo::device
 namespace renovo::engine {
@@ -35,6 +36,7 @@ class AppSession {
  private:
   AppSession() = default;
   std::unique_ptr<device::FileLogSink> logFile_;
+  std::unique_ptr<device::NotificationSink> notificationSink_;  // window mode; outlives the services
   std::unique_ptr<device::DeviceServices> services_;
   std::unique_ptr<engine::World> world_;
   std::string storageNotice_;

@@ -87,7 +87,7 @@ void registerUiCommands(ScriptRunner& runner) {
 
   runner.addCommand("screenshot", [](const ScriptArgs& args, ScriptContext& ctx) {
     ctx.requireArgs(args, 1, 1, "FILE");
-    auto* render = ctx.world().findSystem<engine::RenderSystem>();
+    auto* render = engine::RenderSystem::find(&ctx.world());
     if (!render) ctx.fail("screenshots need window mode (there is no renderer in headless mode)");
     if (!render->capture(args[0].text)) ctx.fail("cannot write " + args[0].text);
   });

@@ -91,7 +91,7 @@ bool sameValue(const Value& a, const Value& b) {
     // An integer and a number stand for each other (a float field set from "2").
     double x, y;
     if ((a.as<std::int64_t>() || a.as<double>()) && (b.as<std::int64_t>() || b.as<double>()) &&
-        detail::toDouble(a, x) && detail::toDouble(b, y))
+        engine::toDouble(a, x) && engine::toDouble(b, y))
       return sameFloat(x, y);
     return false;
   }

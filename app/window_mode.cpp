@@ -13,12 +13,14 @@
 #include "app/unsaved_notice.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/render/render_scale.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/window/window.hpp"
 #include "device/default_services.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
+#include "platform/services.hpp"
 
 namespace renovo::app {
 
@@ -40,12 +42,15 @@ int runWindowMode(const AppOptions& options) {
   engine::AudioSystem::of(world).useDevice();
   engine::RenderSystem* render = nullptr;
   try {
-    render = &world.system<engine::RenderSystem>();
+    render = &engine::RenderSystem::of(world);
   } catch (const std::exception& e) {
     std::cerr << "renovo: the renderer cannot start: " << e.what() << "\n";
     return 1;
   }
   render->setViewport(window->drawableWidth(), window->drawableHeight());
+  // The option wins over the player's stored setting.
+  render->setRenderScale(options.renderScale > 0 ? options.renderScale
+                                                 : engine::storedRenderScale(Services::settingsStore()));
   render->attach();
   if (!session->storageNotice().empty()) showUnsavedNotice(world, session->storageNotice());
   // A player sees the ads and the rating dialog, and closes them.

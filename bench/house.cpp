@@ -129,7 +129,7 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
       state.SkipWithError("the house scene does not load");
       return;
     }
-    auto& render = world.system<engine::RenderSystem>();
+    auto& render = engine::RenderSystem::of(world);
     render.setViewport(window->drawableWidth(), window->drawableHeight());
     world.runFrames(2);
     const Spot& spot = kSpots[state.range(0)];

@@ -82,7 +82,7 @@ void BM_RayInHouse(benchmark::State& state) {
     hits += Physics::raycast(r, kAimLength, LayerMask{}, true, hit);
     benchmark::DoNotOptimize(hit);
   }
-  state.counters["colliders"] = static_cast<double>(engine::PhysicsWorld::current()->colliderCount());
+  state.counters["colliders"] = static_cast<double>(engine::PhysicsWorld::of(engine::World::current())->colliderCount());
   state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RayInHouse)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
@@ -139,7 +139,7 @@ void BM_PhysicsFrameWork(benchmark::State& state) {
   Scene& scene = world.newEmptyScene();
   const House house = buildHouse(world, scene, 10000);
   Play play(world, scene, house);
-  auto& physics = world.system<engine::PhysicsWorld>();
+  auto& physics = engine::PhysicsWorld::of(world);
   for (auto _ : state) {
     play.move();
     physics.step();
@@ -158,7 +158,7 @@ void BM_HouseFrame(benchmark::State& state) {
   const House house = buildHouse(world, scene, 10000);
   Play play(world, scene, house);
   const bool busy = state.range(0) != 0;
-  auto& physics = world.system<engine::PhysicsWorld>();
+  auto& physics = engine::PhysicsWorld::of(world);
   physics.setFixedStep(world.clock().step);
   world.frame();
   for (auto _ : state) {

@@ -3,7 +3,7 @@ list(FILTER _app_srcs EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(renovo_app STATIC ${_app_srcs})
 target_include_directories(renovo_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(renovo_app PRIVATE ${RENOVO_WARNINGS})
-target_link_libraries(renovo_app PUBLIC renovo_engine renovo_device ${RENOVO_GAME_LIBS}
+target_link_libraries(renovo_app PUBLIC ${RENOVO_GAME_LIBS} renovo_engine renovo_device
   PRIVATE nlohmann_json::nlohmann_json tomlplusplus::tomlplusplus)
 
 add_executable(renovo app/main.cpp)

@@ -8,3 +8,7 @@ foreach(layer gameplay frontend ads services)
     list(APPEND RENOVO_GAME_LIBS renovo_${layer})
   endif()
 endforeach()
+# The front end reuses the game's and the ads' code; a static library names what it needs.
+if(TARGET renovo_frontend)
+  target_link_libraries(renovo_frontend PUBLIC renovo_gameplay renovo_ads renovo_services)
+endif()

@@ -12,6 +12,7 @@ DeviceServices::DeviceServices(const std::string& dataDirectory, DeploymentConfi
                                std::string linkProgram)
     : files(dataDirectory),
       settings(files.dataPath() + "/settings.sqlite"),
+      notifications(files.dataPath() + "/notifications.sqlite", clock),
       links(std::move(linkProgram)),
       config(std::move(deployment)),
       adNetwork(config),
@@ -23,9 +24,11 @@ DeviceServices::~DeviceServices() {
   if (current.files == &files) current.files = nullptr;
   if (current.random == &random) current.random = nullptr;
   if (current.clock == &clock) current.clock = nullptr;
-  if (current.links == &links) current.links = nullptr;
+  if (current.links == &links || current.links == &recordedLinks) current.links = nullptr;
   if (current.adNetwork == &adNetwork) current.adNetwork = nullptr;
   if (current.review == &review) current.review = nullptr;
+  if (current.notifications == &notifications) current.notifications = nullptr;
+  if (current.clock == simulatedClock_.get()) current.clock = nullptr;
 }
 
 Services DeviceServices::services() {
@@ -33,10 +36,11 @@ Services DeviceServices::services() {
   services.settings = &settings;
   services.files = &files;
   services.random = &random;
-  services.clock = &clock;
-  services.links = &links;
+  services.clock = &localClock();
+  services.links = recordLinks ? static_cast<LinkOpener*>(&recordedLinks) : &links;
   services.adNetwork = &adNetwork;
   services.review = &review;
+  services.notifications = &notifications;
   services.config = config;
   return services;
 }
@@ -46,6 +50,13 @@ void DeviceServices::install() { Services::install(services()); }
 void DeviceServices::advance(double realNow) {
   adNetwork.advance(realNow);
   review.advance(realNow);
+  notifications.deliverDue();
+}
+
+SimulatedLocalClock& DeviceServices::useSimulatedClock(std::function<double()> elapsedSeconds) {
+  simulatedClock_ = std::make_unique<SimulatedLocalClock>(clock.now(), std::move(elapsedSeconds));
+  notifications.setClock(*simulatedClock_);
+  return *simulatedClock_;
 }
 
 std::string defaultDataDir() {

@@ -1,9 +1,14 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "device/desktop_notifications.hpp"
 #include "device/local_files.hpp"
+#include "device/recording_link_opener.hpp"
 #include "device/simulated_ad_network.hpp"
 #include "device/simulated_in_app_review.hpp"
+#include "device/simulated_local_clock.hpp"
 #include "device/sqlite_settings_store.hpp"
 #include "device/std_random.hpp"
 #include "device/system_clock.hpp"
@@ -30,7 +35,13 @@ struct DeviceServices {
   SqliteSettingsStore settings;
   StdRandom random;
   SystemLocalClock clock;
+  // The phone's local notifications, in DIR/notifications.sqlite; due ones reach its sink
+  // in advance().
+  DesktopNotifications notifications;
   XdgLinkOpener links;
+  // Without a display nothing is opened: addresses are recorded instead (set before install).
+  RecordingLinkOpener recordedLinks;
+  bool recordLinks = false;
   DeploymentConfig config;
   // Stand-ins for the phone's ad-mediation SDK and the store's review flow; their events
   // wait for advance() on the main thread.
@@ -38,6 +49,16 @@ struct DeviceServices {
   SimulatedInAppReview review;
 
   void advance(double realNow);
+
+  // Headless play: the local clock becomes the system's time now, moved on by
+  // `elapsedSeconds` (the world's simulated time) and by jumps. Call before install().
+  SimulatedLocalClock& useSimulatedClock(std::function<double()> elapsedSeconds);
+  // The clock installed: the system's, or the simulated one.
+  LocalClock& localClock() { return simulatedClock_ ? static_cast<LocalClock&>(*simulatedClock_) : clock; }
+  SimulatedLocalClock* simulatedClock() { return simulatedClock_.get(); }
+
+ private:
+  std::unique_ptr<SimulatedLocalClock> simulatedClock_;
 };
 
 // $XDG_DATA_HOME/renovo, else ~/.local/share/renovo.

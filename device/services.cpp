@@ -21,6 +21,9 @@ LocalClock& Services::localClock() { return require(current().clock, "local cloc
 LinkOpener& Services::linkOpener() { return require(current().links, "link opener"); }
 AdNetwork& Services::adMediation() { return require(current().adNetwork, "ad network"); }
 InAppReview& Services::inAppReview() { return require(current().review, "in-app review"); }
+LocalNotificationService& Services::localNotifications() {
+  return require(current().notifications, "local-notification service");
+}
 
 // The configuration is a value that always exists; an empty one means an
 // unconfigured deployment (no ads, no store page), which the game must handle anyway.

@@ -33,9 +33,9 @@ std::string lowercase(std::string_view text) {
   return result;
 }
 
-// For the log line: the address as given, less anything that could break the line
-// or fool a terminal.
-std::string printable(const std::string& address) {
+}  // namespace
+
+std::string printableAddress(const std::string& address) {
   std::string result;
   for (char c : address) {
     const auto byte = static_cast<unsigned char>(c);
@@ -44,8 +44,6 @@ std::string printable(const std::string& address) {
   }
   return result;
 }
-
-}  // namespace
 
 bool isOpenableAddress(const std::string& address) {
   if (address.empty() || address.size() > kMaxAddressLength) return false;
@@ -90,7 +88,7 @@ void XdgLinkOpener::reapFinished() {
 bool XdgLinkOpener::open(const std::string& address) {
   reapFinished();
   if (!isOpenableAddress(address)) {
-    Log::write("Refused to open address: " + printable(address));
+    Log::write("Refused to open address: " + printableAddress(address));
     return false;
   }
 

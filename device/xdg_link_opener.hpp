@@ -35,5 +35,8 @@ class XdgLinkOpener final : public LinkOpener {
 
 // Whether `address` is an http, https or market address that may be opened.
 bool isOpenableAddress(const std::string& address);
+// For a log line: the address as given, less anything that could break the line or fool a
+// terminal, cut at 200 characters.
+std::string printableAddress(const std::string& address);
 
 }  // namespace renovo::device

@@ -8,7 +8,10 @@
 #include "gameplay/scene_expectations.hpp"
 #include "gameplay/tools_handler.hpp"
 #include "gameplay/ui_handler.hpp"
+#include "platform/game_object.hpp"
 #include "platform/log.hpp"
+#include "platform/rendering.hpp"
+#include "platform/services.hpp"
 #include "platform/ui.hpp"
 #include "services/app_review_manager.hpp"
 
@@ -49,9 +52,177 @@ void Game_Handler::LevelStartted() {
   else reportMissing("Game_Handler.LevelStartted", "no References.player to activate");
 }
 
-void Game_Handler::SetMats() {}
-
 void Game_Handler::LoadGame() {}
+
+// ---- Catalogues ----
+
+void Game_Handler::SelectPaint(int num) {
+  if (References* refs = References::sharedInstance.get())
+    buy("Game_Handler.SelectPaint", "paint_prefabs", refs->paint_prefabs, num, paintBucket);
+  else reportMissing("Game_Handler.SelectPaint", "there is no References");
+}
+
+void Game_Handler::SelectBedRoomItems(int num) {
+  if (References* refs = References::sharedInstance.get())
+    buy("Game_Handler.SelectBedRoomItems", "bedroom_prefabs", refs->bedroom_prefabs, num, bedrmItem);
+  else reportMissing("Game_Handler.SelectBedRoomItems", "there is no References");
+}
+
+void Game_Handler::SelectkitchenItems(int num) {
+  if (References* refs = References::sharedInstance.get())
+    buy("Game_Handler.SelectkitchenItems", "kitchen_prefabs", refs->kitchen_prefabs, num, kitchenItem);
+  else reportMissing("Game_Handler.SelectkitchenItems", "there is no References");
+}
+
+void Game_Handler::SelectWashrmItems(int num) {
+  if (References* refs = References::sharedInstance.get())
+    buy("Game_Handler.SelectWashrmItems", "washroom_prefabs", refs->washroom_prefabs, num, washroomItem);
+  else reportMissing("Game_Handler.SelectWashrmItems", "there is no References");
+}
+
+void Game_Handler::SelectTVLaunchItems(int num) {
+  if (References* refs = References::sharedInstance.get())
+    buy("Game_Handler.SelectTVLaunchItems", "tvLaunch_prefabs", refs->tvLaunch_prefabs, num, tvLaunchItem);
+  else reportMissing("Game_Handler.SelectTVLaunchItems", "there is no References");
+}
+
+void Game_Handler::SelectOthers(int num) {
+  if (References* refs = References::sharedInstance.get())
+    buy("Game_Handler.SelectOthers", "other_prefabs", refs->other_prefabs, num, door);
+  else reportMissing("Game_Handler.SelectOthers", "there is no References");
+}
+
+void Game_Handler::buy(const char* operation, const char* listName,
+                       const std::vector<std::shared_ptr<Template>>& list, int num, Ref<GameObject>& keep) {
+  UI_Handler* ui = UI_Handler::sharedInstance.get();
+  if (!ui) {
+    reportMissing(operation, "there is no UI_Handler");
+    return;
+  }
+  if (num < 0 || static_cast<std::size_t>(num) >= list.size() || !list[static_cast<std::size_t>(num)]) {
+    reportMissing(operation, std::string("References.") + listName + " has no element " + std::to_string(num));
+    return;
+  }
+  ui->PlaySound(UI_Handler::ClickSound);
+  GameObject* copy = instantiate(*list[static_cast<std::size_t>(num)]);
+  keep = copy;
+  if (GameObject* newItems = References::sharedInstance->newItems.get())
+    copy->transform().setParent(&newItems->transform(), true);
+  else reportMissing(operation, "no References.newItems to put " + copy->name() + " under");
+  if (auto* item = copy->getComponent<Interactable_Item>()) item->Interact_with_Item();
+  else reportMissing(operation, copy->name() + " has no Interactable_Item");
+}
+
+// ---- Surface finishes ----
+
+void Game_Handler::SetWallpaperMat(int number) {
+  constexpr const char* Op = "Game_Handler.SetWallpaperMat";
+  References* refs = References::sharedInstance.get();
+  UI_Handler* ui = UI_Handler::sharedInstance.get();
+  if (!refs || !ui) {
+    reportMissing(Op, !refs ? "there is no References" : "there is no UI_Handler");
+    return;
+  }
+  if (number < 0 || static_cast<std::size_t>(number) >= refs->wallPaperMats.size() ||
+      !refs->wallPaperMats[static_cast<std::size_t>(number)]) {
+    reportMissing(Op, "References.wallPaperMats has no element " + std::to_string(number));
+    return;
+  }
+  auto* look = refs->wallPaper ? refs->wallPaper->getComponent<MeshRenderer>() : nullptr;
+  if (!look) {
+    reportMissing(Op, "no References.wallPaper with a renderer");
+    return;
+  }
+  ui->PlaySound(UI_Handler::ClickSound);
+  ui->paintNumber = number;
+  // A fresh material for the tool: the walls already papered share the one it had.
+  const Material& paper = *refs->wallPaperMats[static_cast<std::size_t>(number)];
+  auto shown = std::make_shared<Material>(look->sharedMaterial() ? look->sharedMaterial()->shaderPtr() : nullptr);
+  shown->copyPropertiesFrom(paper);
+  shown->setName(paper.name());
+  look->setMaterial(shown);
+  ui->SelectTool(static_cast<int>(UI_Handler::Tools::Wallpaper));
+}
+
+void Game_Handler::SetFloorTiles(int number) {
+  constexpr const char* Op = "Game_Handler.SetFloorTiles";
+  References* refs = References::sharedInstance.get();
+  UI_Handler* ui = UI_Handler::sharedInstance.get();
+  if (!refs || !ui) {
+    reportMissing(Op, !refs ? "there is no References" : "there is no UI_Handler");
+    return;
+  }
+  if (number < 0 || static_cast<std::size_t>(number) >= refs->floorTilesMats.size() ||
+      !refs->floorTilesMats[static_cast<std::size_t>(number)]) {
+    reportMissing(Op, "References.floorTilesMats has no element " + std::to_string(number));
+    return;
+  }
+  ui->PlaySound(UI_Handler::ClickSound);
+  ui->paintNumber = number;
+  ui->SelectTool(static_cast<int>(UI_Handler::Tools::FloorTiles));
+  auto* look = refs->currSelectedTool ? refs->currSelectedTool->getComponent<MeshRenderer>() : nullptr;
+  if (!look) {
+    reportMissing(Op, "the floor-tiles tool has no renderer");
+    return;
+  }
+  look->setMaterial(refs->floorTilesMats[static_cast<std::size_t>(number)]);
+}
+
+namespace {
+
+// The material a stored finish number names, or null (with one line) when there is none.
+std::shared_ptr<Material> storedFinish(const std::vector<std::shared_ptr<Material>>& list, const char* listName,
+                                       int number, const std::string& surface) {
+  if (number >= 0 && static_cast<std::size_t>(number) < list.size() && list[static_cast<std::size_t>(number)])
+    return list[static_cast<std::size_t>(number)];
+  reportMissing("Game_Handler.SetMats",
+                std::string("References.") + listName + " has no element " + std::to_string(number) + " for " + surface);
+  return nullptr;
+}
+
+}  // namespace
+
+void Game_Handler::SetMats() {
+  References* refs = References::sharedInstance.get();
+  if (!refs) {
+    reportMissing("Game_Handler.SetMats", "there is no References");
+    return;
+  }
+  SettingsStore& store = Services::settingsStore();
+  for (std::size_t j = 0; j < refs->walls.size(); ++j) {
+    const std::string n = std::to_string(j);
+    const int type = store.getInt("type" + n, 0);
+    const int number = store.getInt("wallPaintNum" + n, 0);
+    const int changed = store.getInt("isMatChange" + n, 0);
+    if (changed != 1) continue;
+    GameObject* wall = refs->walls[j].get();
+    auto* look = wall ? wall->getComponent<MeshRenderer>() : nullptr;
+    if (!look) {
+      reportMissing("Game_Handler.SetMats", "References.walls element " + n + " has no renderer");
+      continue;
+    }
+    auto m = type != 0 ? storedFinish(refs->wallPaperMats, "wallPaperMats", number, wall->name())
+                       : storedFinish(refs->paintMats, "paintMats", number, wall->name());
+    if (m) look->setMaterials({m, m});
+  }
+  for (std::size_t i = 0; i < refs->floors.size(); ++i) {
+    const std::string n = std::to_string(i);
+    const int type = store.getInt("typeFloor" + n, 0);
+    const int number = store.getInt("floorPaintNum" + n, 0);
+    const int changed = store.getInt("floorisMatChange" + n, 0);
+    log("paintNum: " + std::to_string(number));
+    if (changed != 1) continue;
+    GameObject* floor = refs->floors[i].get();
+    auto* look = floor ? floor->getComponent<MeshRenderer>() : nullptr;
+    if (!look) {
+      reportMissing("Game_Handler.SetMats", "References.floors element " + n + " has no renderer");
+      continue;
+    }
+    auto m = type != 0 ? storedFinish(refs->floorTilesMats, "floorTilesMats", number, floor->name())
+                       : storedFinish(refs->paintMats, "paintMats", number, floor->name());
+    if (m) look->setMaterial(m);
+  }
+}
 
 void Game_Handler::CheckForInteractables() {
   References* refs = References::sharedInstance.get();
@@ -212,6 +383,14 @@ const ClassInfo& Game_Handler::staticClass() {
                                      .field("isplaySound", &Game_Handler::isplaySound)
                                      .op("LevelStartted", &Game_Handler::LevelStartted)
                                      .op("SetMats", &Game_Handler::SetMats)
+                                     .op("SelectPaint", &Game_Handler::SelectPaint)
+                                     .op("SelectBedRoomItems", &Game_Handler::SelectBedRoomItems)
+                                     .op("SelectkitchenItems", &Game_Handler::SelectkitchenItems)
+                                     .op("SelectWashrmItems", &Game_Handler::SelectWashrmItems)
+                                     .op("SelectTVLaunchItems", &Game_Handler::SelectTVLaunchItems)
+                                     .op("SelectOthers", &Game_Handler::SelectOthers)
+                                     .op("SetWallpaperMat", &Game_Handler::SetWallpaperMat)
+                                     .op("SetFloorTiles", &Game_Handler::SetFloorTiles)
                                      .op("LoadGame", &Game_Handler::LoadGame)
                                      .op("ShowAdHere", &Game_Handler::ShowAdHere)
                                      .op("RateUs", &Game_Handler::RateUs)

@@ -3,10 +3,13 @@
 // review prompt, and the hooks for finishes and the saved house. One per game scene,
 // reached through Game_Handler::sharedInstance.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/physics.hpp"
 #include "platform/reflection.hpp"
+#include "platform/resources.hpp"
 
 namespace renovo::gameplay {
 
@@ -48,9 +51,23 @@ class Game_Handler : public Component {
 
   // Bound to a scene event: the player comes back after the intro.
   void LevelStartted();
-  // Restore the finishes and the saved house; the placement and save code fills them.
+  // Restores every wall's and floor's finish from the settings store.
   void SetMats();
+  // Restores the saved house; the save game fills it.
   void LoadGame();
+
+  // The catalogues: each makes the chosen entry under References.newItems and hands it
+  // to the interaction rules, which start placing it. Nothing is paid until it is placed.
+  void SelectPaint(int num);
+  void SelectBedRoomItems(int num);
+  void SelectkitchenItems(int num);
+  void SelectWashrmItems(int num);
+  void SelectTVLaunchItems(int num);
+  void SelectOthers(int num);
+  // The wallpaper and floor-tile catalogues: the tool shows the choice, and the finish
+  // number becomes it.
+  void SetWallpaperMat(int number);
+  void SetFloorTiles(int number);
   // The 60-second schedule: a countdown, then an interstitial.
   void ShowAdHere();
   // Shows "Showing ad in N sec..." over everything for `seconds` real seconds, then runs
@@ -67,6 +84,8 @@ class Game_Handler : public Component {
  private:
   void CheckForInteractables();
   Routine countdown(int seconds, std::function<void()> onFinished);
+  void buy(const char* operation, const char* listName, const std::vector<std::shared_ptr<Template>>& list,
+           int num, Ref<GameObject>& keep);
 
   std::function<void()> interstitialAfterCountdown_;
   bool reportedNoCamera_ = false;

@@ -9,6 +9,7 @@
 #include "gameplay/door_handler.hpp"
 #include "gameplay/game_handler.hpp"
 #include "gameplay/interactable_item.hpp"
+#include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/scene_expectations.hpp"
 #include "platform/animation.hpp"
@@ -180,6 +181,69 @@ void UI_Handler::RewardUser(bool isRewarded) {
   }
 }
 
+// ---- Placement ----
+
+void UI_Handler::PlaceObject() {
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  GameObject* selected = game ? game->selectedObject.get() : nullptr;
+  if (!selected) return;
+  auto* item = selected->getComponent<Interactable_Item>();
+  auto* move = selected->getComponent<ObjectMove>();
+  if (!item || !move) {
+    reportMissing("UI_Handler.PlaceObject", selected->name() + (item ? " has no ObjectMove" : " has no Interactable_Item"));
+    return;
+  }
+  if (item->isPaint) {
+    log("Place paint");
+    selected->setTag("paint");
+    item->itemDescription = "Get Paint";
+  }
+  if (item->isNew) {
+    log("Place item");
+    CheckforCoins(item->price);
+    if (!isEnoughCoins) return;
+    DeductCoins();
+    item->isNew = false;
+  }
+  move->StopMoving();
+}
+
+void UI_Handler::CancelMovingObj() {
+  PlaySound(ClickSound);
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  GameObject* selected = game ? game->selectedObject.get() : nullptr;
+  if (!selected) return;
+  auto* item = selected->getComponent<Interactable_Item>();
+  auto* move = selected->getComponent<ObjectMove>();
+  if (!item || !move) {
+    reportMissing("UI_Handler.CancelMovingObj",
+                  selected->name() + (item ? " has no ObjectMove" : " has no Interactable_Item"));
+    return;
+  }
+  if (!item->isNew) {
+    move->CancelMovement();
+    return;
+  }
+  log("destroy obj");
+  // Its movement ends first: between frames the object goes at once.
+  move->DestroyMovement();
+  destroyAtEndOfFrame(selected);
+}
+
+void UI_Handler::RotateObjectRight() { rotateSelected(90); }
+
+void UI_Handler::RotateObjectLeft() { rotateSelected(-90); }
+
+void UI_Handler::rotateSelected(float degrees) {
+  PlaySound(ClickSound);
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  GameObject* selected = game ? game->selectedObject.get() : nullptr;
+  if (!selected) return;
+  Vec3 angles = selected->transform().eulerAngles();
+  angles.y += degrees;
+  selected->transform().setEulerAngles(angles);
+}
+
 // ---- Game flow ----
 
 void UI_Handler::StartGame() {
@@ -244,6 +308,10 @@ const ClassInfo& UI_Handler::staticClass() {
                                      .op("AddCoins", &UI_Handler::AddCoins)
                                      .op("DeductCoins", &UI_Handler::DeductCoins)
                                      .op("showRewarded", &UI_Handler::showRewarded)
+                                     .op("PlaceObject", &UI_Handler::PlaceObject)
+                                     .op("CancelMovingObj", &UI_Handler::CancelMovingObj)
+                                     .op("RotateObjectRight", &UI_Handler::RotateObjectRight)
+                                     .op("RotateObjectLeft", &UI_Handler::RotateObjectLeft)
                                      .op("StartGame", &UI_Handler::StartGame)
                                      .op("ShowAdHere", &UI_Handler::ShowAdHere)
                                      .op("Home", &UI_Handler::Home)

@@ -75,6 +75,12 @@ class UI_Handler : public Component {
   void DeductCoins();
   void showRewarded();
 
+  // Placement of the selected object (Game_Handler::selectedObject).
+  void PlaceObject();
+  void CancelMovingObj();
+  void RotateObjectRight();
+  void RotateObjectLeft();
+
   // Game flow.
   void StartGame();
   void ShowAdHere();
@@ -94,6 +100,8 @@ class UI_Handler : public Component {
  private:
   // The rewarded ad's completion.
   void RewardUser(bool isRewarded);
+  // Turns the selected object about the vertical by `degrees`.
+  void rotateSelected(float degrees);
 
   Ref<GameObject> interactingObj;
   Ref<AudioSource> audiosrc;

@@ -46,7 +46,8 @@ class AudioSource : public Component {
   void play();
   void stop();
   // Plays a clip once over whatever is playing; stop() leaves it alone.
-  void playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
+  void playOneShot(const std::shared_ptr<AudioClip>& oneShot) { playOneShot(oneShot, 1); }
+  void playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale);
   // Whether `clip` started by play() still sounds (a looping one until stopped).
   bool isPlaying() const;
   // One-shots of this source still sounding.
@@ -63,7 +64,6 @@ class AudioSource : public Component {
   void onDestroy() override;
 
  private:
-  void PlayOneShotOp(std::shared_ptr<AudioClip> oneShot) { playOneShot(oneShot); }
   bool ready(const char* what);
 
   int voice_ = 0;

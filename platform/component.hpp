@@ -16,7 +16,7 @@ class Collider;
 class GameObject;
 class Transform;
 
-namespace detail {
+namespace engine {
 struct ComponentAccess;
 }
 
@@ -37,8 +37,8 @@ struct ComponentSteps {
   const ::renovo::ClassInfo& classInfo() const override { return T::staticClass(); }     \
   using StepsOwner = T;                                                                   \
   static constexpr ::renovo::ComponentSteps overriddenSteps() {                           \
-    return {!::renovo::detail::isBaseStep<decltype(&T::update)>,                          \
-            !::renovo::detail::isBaseStep<decltype(&T::start)>};                          \
+    return {!::renovo::engine::isBaseStep<decltype(&T::update)>,                          \
+            !::renovo::engine::isBaseStep<decltype(&T::start)>};                          \
   }                                                                                       \
                                                                                           \
  public:
@@ -92,7 +92,7 @@ class Component : public Object {
   virtual void onDestroy() {}
 
  private:
-  friend struct detail::ComponentAccess;
+  friend struct engine::ComponentAccess;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -103,10 +103,10 @@ class Component : public Object {
   std::int64_t updatedInFrame_ = -1;
 };
 
-namespace detail {
+namespace engine {
 // True when a class's `&T::update` (or start) still names the base's do-nothing step.
 template <class Member>
 inline constexpr bool isBaseStep = std::is_same_v<Member, void (Component::*)()>;
-}  // namespace detail
+}  // namespace engine
 
 }  // namespace renovo

@@ -15,7 +15,7 @@ namespace renovo {
 class Scene;
 class Template;
 
-namespace detail {
+namespace engine {
 struct GameObjectAccess;
 }
 
@@ -108,7 +108,7 @@ class GameObject final : public Object {
     for (Transform* c : transform_.children()) c->gameObject().collectInChildren<T>(out, includeInactive);
   }
 
-  friend struct detail::GameObjectAccess;
+  friend struct engine::GameObjectAccess;
   friend class Transform;
   std::string name_;
   std::string tag_ = "Untagged";

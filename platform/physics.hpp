@@ -15,10 +15,10 @@ namespace renovo {
 class GameObject;
 class Transform;
 
-namespace detail {
+namespace engine {
 struct PhysicsEntry;
 struct PhysicsAccess;
-}  // namespace detail
+}  // namespace engine
 
 // A world axis-aligned box.
 struct Bounds {
@@ -79,8 +79,8 @@ class Collider : public Component {
   void shapeChanged();
 
  private:
-  friend struct detail::PhysicsAccess;
-  detail::PhysicsEntry* entry_ = nullptr;
+  friend struct engine::PhysicsAccess;
+  engine::PhysicsEntry* entry_ = nullptr;
   bool isTrigger_ = false;
   Vec3 center_{0, 0, 0};
 };

@@ -98,7 +98,7 @@ class ClassRegistry {
 
 // ---- How each C++ type crosses the tables ----
 
-namespace detail {
+namespace engine {
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -167,7 +167,7 @@ constexpr std::pair<std::int64_t, std::int64_t> intLimits() {
 
 bool toInt(const Value& v, std::int64_t& out);
 bool toDouble(const Value& v, double& out);
-}  // namespace detail
+}  // namespace engine
 
 template <class F, class = void>
 struct FieldTraits {
@@ -196,14 +196,14 @@ struct FieldTraits<F, std::enable_if_t<(std::is_integral_v<F> && !std::is_same_v
   static constexpr bool describable = true;
   static FieldType type() {
     FieldType t{FieldKind::Int, "int", nullptr, nullptr, nullptr, {}};
-    t.intMin = detail::intLimits<F>().first;
-    t.intMax = detail::intLimits<F>().second;
+    t.intMin = engine::intLimits<F>().first;
+    t.intMax = engine::intLimits<F>().second;
     return t;
   }
   static Value toValue(F v) { return Value(static_cast<std::int64_t>(v)); }
   static bool fromValue(const Value& v, F& out) {
     std::int64_t i;
-    if (!detail::toInt(v, i) || i < detail::intLimits<F>().first || i > detail::intLimits<F>().second) return false;
+    if (!engine::toInt(v, i) || i < engine::intLimits<F>().first || i > engine::intLimits<F>().second) return false;
     out = static_cast<F>(i);
     return true;
   }
@@ -221,7 +221,7 @@ struct FieldTraits<LayerMask> {
   static Value toValue(LayerMask v) { return Value(static_cast<std::int64_t>(v.value)); }
   static bool fromValue(const Value& v, LayerMask& out) {
     std::int64_t i;
-    if (!detail::toInt(v, i) || i < 0 || i > std::int64_t{std::numeric_limits<unsigned>::max()}) return false;
+    if (!engine::toInt(v, i) || i < 0 || i > std::int64_t{std::numeric_limits<unsigned>::max()}) return false;
     out.value = static_cast<unsigned>(i);
     return true;
   }
@@ -239,7 +239,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static bool fromValue(const Value& v, F& out) {
     double d;
     // Never narrowed: a value the type cannot hold is refused, not made infinite.
-    if (!detail::toDouble(v, d) || !std::isfinite(d) ||
+    if (!engine::toDouble(v, d) || !std::isfinite(d) ||
         std::abs(d) > static_cast<double>(std::numeric_limits<F>::max()))
       return false;
     out = static_cast<F>(d);
@@ -298,7 +298,7 @@ template <class T>
 struct ObjectTraits {
   static constexpr bool describable = true;
   static FieldType type() {
-    return {FieldKind::Object, detail::objectTypeName<T>(), nullptr, &detail::resolveAs<T>, nullptr, {}};
+    return {FieldKind::Object, engine::objectTypeName<T>(), nullptr, &engine::resolveAs<T>, nullptr, {}};
   }
   static T* resolve(const Value& v, bool& ok) {
     ok = true;
@@ -309,7 +309,7 @@ struct ObjectTraits {
       return nullptr;
     }
     if (!r->get()) return nullptr;  // a reference to something already destroyed reads as none
-    Object* found = detail::resolveAs<T>(r->get());
+    Object* found = engine::resolveAs<T>(r->get());
     if (!found) ok = false;
     return static_cast<T*>(found);
   }
@@ -464,6 +464,19 @@ class ClassBuilder {
     return *this;
   }
 
+  // A static operation: the class's shared work, reachable by name like the others.
+  template <class R>
+  ClassBuilder& op(std::string name, R (*fn)()) {
+    OperationInfo o;
+    o.name = std::move(name);
+    o.invoke = [fn](Component&, const Value&) {
+      fn();
+      return true;
+    };
+    replaceOrAdd(info_.operations, std::move(o));
+    return *this;
+  }
+
   template <class R, class A>
   ClassBuilder& op(std::string name, R (C::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
@@ -476,18 +489,6 @@ class ClassBuilder {
       // No argument given: the operation runs with the type's default.
       if (!v.isNone() && !FieldTraits<Arg>::fromValue(v, arg)) return false;
       (static_cast<C&>(c).*fn)(arg);
-      return true;
-    };
-    replaceOrAdd(info_.operations, std::move(o));
-    return *this;
-  }
-
-  // An operation written as a function of the component.
-  ClassBuilder& opFn(std::string name, std::function<void(C&)> fn) {
-    OperationInfo o;
-    o.name = std::move(name);
-    o.invoke = [fn](Component& c, const Value&) {
-      fn(static_cast<C&>(c));
       return true;
     };
     replaceOrAdd(info_.operations, std::move(o));

@@ -98,6 +98,8 @@ class Highlight : public Component {
   float outline = 0.04f;
   bool isOn() const { return enabled(); }
   void setOn(bool on) { setEnabled(on); }
+  void turnOn() { setOn(true); }
+  void turnOff() { setOn(false); }
 };
 
 }  // namespace renovo

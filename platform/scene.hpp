@@ -9,6 +9,9 @@
 namespace renovo {
 
 class GameObject;
+namespace engine {
+struct SceneAccess;
+}
 
 class Scene {
  public:
@@ -23,7 +26,7 @@ class Scene {
   bool isLive() const { return live_; }
 
  private:
-  friend struct SceneAccess;
+  friend struct engine::SceneAccess;
   std::string name_;
   int buildIndex_;
   bool live_ = false;
@@ -44,7 +47,7 @@ class SceneLoad {
   int buildIndex() const { return buildIndex_; }
 
  private:
-  friend struct SceneAccess;
+  friend struct engine::SceneAccess;
   int buildIndex_ = -1;
   std::atomic<float> progress_{0};
   std::atomic<bool> done_{false};

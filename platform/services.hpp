@@ -5,6 +5,7 @@
 #include "platform/files.hpp"
 #include "platform/in_app_review.hpp"
 #include "platform/links.hpp"
+#include "platform/local_notifications.hpp"
 #include "platform/local_time.hpp"
 #include "platform/random.hpp"
 #include "platform/settings.hpp"
@@ -19,6 +20,7 @@ struct Services {
   LinkOpener* links = nullptr;
   AdNetwork* adNetwork = nullptr;
   InAppReview* review = nullptr;
+  LocalNotificationService* notifications = nullptr;
   DeploymentConfig config;
 
   // Each service accessor throws std::logic_error when its service was never installed;
@@ -30,6 +32,7 @@ struct Services {
   static LinkOpener& linkOpener();
   static AdNetwork& adMediation();
   static InAppReview& inAppReview();
+  static LocalNotificationService& localNotifications();
   static const DeploymentConfig& deployment();
 
   static Services& current();

@@ -10,7 +10,7 @@
 namespace renovo {
 
 class GameObject;
-namespace detail {
+namespace engine {
 struct GameObjectAccess;
 }
 
@@ -89,7 +89,7 @@ class Transform final : public Object {
   std::uint64_t stamp_ = 0;
 
   friend class GameObject;
-  friend struct detail::GameObjectAccess;
+  friend struct engine::GameObjectAccess;
 };
 
 }  // namespace renovo

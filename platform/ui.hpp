@@ -52,7 +52,7 @@ struct NamedEnumTraits {
   static Value toValue(E v) { return Value(static_cast<std::int64_t>(v)); }
   static bool fromValue(const Value& v, E& out) {
     std::int64_t i;
-    if (!detail::toInt(v, i) || i < 0 || i >= static_cast<std::int64_t>(E_names(E{}).size())) return false;
+    if (!engine::toInt(v, i) || i < 0 || i >= static_cast<std::int64_t>(E_names(E{}).size())) return false;
     out = static_cast<E>(i);
     return true;
   }

@@ -24,7 +24,7 @@ void AppReviewManager::Request() {
 
 const ClassInfo& AppReviewManager::staticClass() {
   static const ClassInfo& info = ClassBuilder<AppReviewManager>("AppReviewManager")
-                                     .opFn("Request", [](AppReviewManager&) { AppReviewManager::Request(); })
+                                     .op("Request", &AppReviewManager::Request)
                                      .build();
   return info;
 }

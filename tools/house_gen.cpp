@@ -6,6 +6,7 @@
 //   renovo_housegen PLAN OUT
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -108,6 +109,9 @@ struct Room {
 };
 
 // A hole in the wall lines at one x (or z), over a span along the line, between two heights.
+// The layer placement treats as table-top items'.
+constexpr int kTableTopLayer = 16;
+
 struct Opening {
   std::string kind, name;
   bool alongX;  // the wall line runs along x (a fixed z)
@@ -204,7 +208,8 @@ class HouseBuilder {
       Opening o;
       o.spec = j;
       o.kind = text(j, "kind", where);
-      if (o.kind != "door" && o.kind != "window" && o.kind != "arch") bad(where, "\"kind\" must be door, window or arch");
+      if (o.kind != "door" && o.kind != "window" && o.kind != "arch" && o.kind != "slot")
+        bad(where, "\"kind\" must be door, window, arch or slot");
       o.name = text(j, "name", where, o.kind == "arch" ? "" : std::optional<std::string>{});
       if (j.contains("x") == j.contains("z")) bad(where, "needs exactly one of \"x\" (a wall along z) or \"z\" (a wall along x)");
       o.alongX = j.contains("z");
@@ -400,7 +405,25 @@ class HouseBuilder {
           item["price"] = static_cast<int>(number(j, "price", where));
         }
         o["components"].push_back(component("Interactable_Item", item));
-        if (kind == "furniture") o["components"].push_back(component("ObjectMove", {{"_layerMask", 1}}));
+        if (kind == "furniture") {
+          // Furniture rests on the floor and walls (layer 0) and fills door slots (12) unless
+          // the plan names its own layer and what it may rest on (a table top's, say).
+          const int layer = static_cast<int>(number(j, "layer", where, 8));
+          o["layer"] = layer;
+          // Placement measures a table-top item by its first child's shape: the look goes
+          // on a child, the collider stays on the item at the look's size.
+          if (layer == kTableTopLayer && renderer["mesh"] == "box" && !lk.contains("collider")) {
+            o["children"] = json::array({json{{"name", "Top"}, {"scale", o["scale"]},
+                                              {"components", {o["components"][0]}}}});
+            o["components"][0] = component("BoxCollider", {{"size", o["scale"]}});
+            o["components"].erase(1);
+            o.erase("scale");
+          }
+          o["components"].push_back(component("KinematicBody"));
+          o["components"].push_back(
+              component("ObjectMove", {{"_layerMask", static_cast<std::int64_t>(number(j, "mask", where, 4097))}}));
+          o["components"].push_back(json{{"class", "Highlight"}, {"enabled", false}});
+        }
         if (kind == "open")
           o["components"].push_back(component(
               "Items_to_Open", {{"name", text(j, "label", where, "prop")}, {"isClose", true},
@@ -420,12 +443,31 @@ class HouseBuilder {
     return json{{"name", "House"}, {"children", children}};
   }
 
+  // A doorway that a bought door snaps into: a trigger on the door-slot layer, which the aim
+  // ray leaves out, so the walls beside it stay aimable.
+  json doorSlot(const Opening& o) const {
+    const double mid = (o.from + o.to) / 2, w = o.to - o.from, h = o.top - o.bottom;
+    json slot{{"name", o.name}, {"tag", "doorPlace"}, {"layer", 12}};
+    // A door from the catalogue stands its middle 1 above the floor, where the slot puts it.
+    const double y = o.bottom + 1;
+    slot["position"] = o.alongX ? vec(mid, y, o.line) : vec(o.line, y, mid);
+    // The slot's local x runs along the wall, as a door's does.
+    if (!o.alongX) slot["euler"] = vec(0, 90, 0);
+    slot["components"] = {component("BoxCollider", {{"size", vec(w, h, 0.6)}, {"isTrigger", true}}),
+                          component("DoorPlacer")};
+    return slot;
+  }
+
   // Doors (a frame and a leaf that swings on its hinge) and windows (frame, glass, curtains).
   std::vector<json> openingObjects() {
     std::vector<json> out;
     json windows = json::array();
     for (const Opening& o : openings_) {
       if (o.kind == "arch") continue;
+      if (o.kind == "slot") {
+        out.push_back(doorSlot(o));
+        continue;
+      }
       const double w = o.to - o.from, h = o.top - o.bottom;
       // Built along local +x from the opening's start; a wall along z turns it to run along +z.
       json root{{"name", o.name}};

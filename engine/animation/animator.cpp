@@ -10,7 +10,7 @@
 
 namespace renovo {
 
-using anim::Property;
+using engine::anim::Property;
 
 namespace {
 const std::string kNoState;
@@ -76,7 +76,7 @@ void Animator::setController(std::shared_ptr<AnimatorController> controller) {
 void Animator::unknownTrigger(const std::string& name) {
   if (!controller_ || controller_->triggerNames.count(name)) return;
   if (run_->reported.insert(name).second)
-    log("Animator on " + gameObject().name() + ": its controller has no trigger " + name);
+    log(describe() + ": its controller has no trigger " + name);
 }
 
 void Animator::setTrigger(const std::string& name) {
@@ -113,7 +113,7 @@ void Animator::play(const std::string& state, float normalizedTime) {
   // pose of relative tracks is taken on the first frame.
   if (!controller_ || run_->state < 0) {
     if (controller_ && controller_->findState(state) < 0) {
-      log("Animator on " + gameObject().name() + ": its controller has no state " + state);
+      log(describe() + ": its controller has no state " + state);
       return;
     }
     run_->pendingState = state;
@@ -122,7 +122,7 @@ void Animator::play(const std::string& state, float normalizedTime) {
   }
   int index = controller_->findState(state);
   if (index < 0) {
-    log("Animator on " + gameObject().name() + ": its controller has no state " + state);
+    log(describe() + ": its controller has no state " + state);
     return;
   }
   enter(index, normalizedTime);
@@ -146,7 +146,7 @@ void Animator::advance(float dt) {
     if (!run.pendingState.empty()) {
       first = controller_->findState(run.pendingState);
       if (first < 0) {
-        log("Animator on " + gameObject().name() + ": its controller has no state " + run.pendingState);
+        log(describe() + ": its controller has no state " + run.pendingState);
         first = controller_->defaultState;
       }
     }
@@ -154,8 +154,8 @@ void Animator::advance(float dt) {
     run.pendingState.clear();
   }
 
-  const anim::State& state = controller_->states[static_cast<std::size_t>(run.state)];
-  const anim::Clip* clip = state.clip >= 0 ? &controller_->clips[static_cast<std::size_t>(state.clip)] : nullptr;
+  const engine::anim::State& state = controller_->states[static_cast<std::size_t>(run.state)];
+  const engine::anim::Clip* clip = state.clip >= 0 ? &controller_->clips[static_cast<std::size_t>(state.clip)] : nullptr;
   const float before = run.time;
   run.time += std::max(0.0f, dt * speed * state.speed);
 
@@ -176,10 +176,10 @@ void Animator::advance(float dt) {
   }
 
   const bool ended = !clip || run.time >= clip->length;
-  auto fires = [&](const anim::Transition& t) {
+  auto fires = [&](const engine::anim::Transition& t) {
     return (t.trigger.empty() || triggers_.count(t.trigger)) && (!t.onEnd || ended);
   };
-  const anim::Transition* chosen = nullptr;
+  const engine::anim::Transition* chosen = nullptr;
   // Transitions from any state come first, then the current state's, each in file order.
   for (const auto& t : controller_->transitions)
     if (t.from < 0 && t.to != run.state && fires(t)) {
@@ -219,7 +219,7 @@ void Animator::applyPose() {
   run.bindings.resize(controller_->targets.size());
 
   for (const auto& track : clip.tracks) {
-    const anim::Target& target = controller_->targets[static_cast<std::size_t>(track.target)];
+    const engine::anim::Target& target = controller_->targets[static_cast<std::size_t>(track.target)];
     auto& b = run.bindings[static_cast<std::size_t>(track.target)];
     if (b.bound && (!b.part || (target.property == Property::Field && !b.component))) b.bound = false;
     if (!b.bound) {
@@ -238,7 +238,7 @@ void Animator::applyPose() {
           problem = target.component + " has no number field " + target.field;
       }
       if (!problem.empty()) {
-        if (!b.reported) log("Animator on " + gameObject().name() + ": " + problem);
+        if (!b.reported) log(describe() + ": " + problem);
         b.reported = true;
         continue;
       }
@@ -315,8 +315,8 @@ const ClassInfo& Animator::staticClass() {
                   start = comma + 1;
                 }
               })
-          .op("SetTrigger", &Animator::setTrigger)
-          .op("ResetTrigger", &Animator::resetTrigger)
+          .op("setTrigger", &Animator::setTrigger)
+          .op("resetTrigger", &Animator::resetTrigger)
           .build();
   return info;
 }

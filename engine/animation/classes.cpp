@@ -9,8 +9,8 @@ namespace renovo::engine {
 
 void registerAnimationClasses() {
   Animator::staticClass();
-  ResourceCache::setDefaultLoader(AnimatorController::Kind, [](const std::string& dir, const std::string& name) {
-    const std::string path = dir + "/animations/" + name + ".json";
+  ResourceCache::registerLoader(AnimatorController::Kind, [](ResourceCache& cache, const std::string& name) {
+    const std::string path = cache.contentDir() + "/animations/" + name + ".json";
     if (!std::filesystem::exists(path)) return std::shared_ptr<Resource>();
     return std::static_pointer_cast<Resource>(AnimatorController::readFile(path));
   });

@@ -12,7 +12,7 @@ namespace renovo {
 
 using json = nlohmann::json;
 
-namespace anim {
+namespace engine::anim {
 
 bool Target::operator<(const Target& o) const {
   return std::tie(path, property, component, field, relative) <
@@ -30,7 +30,7 @@ Vec4 Track::sample(float time) const {
   return prev->value + (next->value - prev->value) * f;
 }
 
-}  // namespace anim
+}  // namespace engine::anim
 
 namespace {
 
@@ -48,16 +48,16 @@ std::string text(const json& j, const std::string& where) {
   return j.get<std::string>();
 }
 
-anim::Target readTarget(const json& tj, const std::string& where) {
-  anim::Target t;
+engine::anim::Target readTarget(const json& tj, const std::string& where) {
+  engine::anim::Target t;
   if (tj.contains("path")) t.path = text(tj["path"], where + " path");
   if (!tj.contains("property")) bad(where + " has no \"property\"");
   std::string p = text(tj["property"], where + " property");
-  if (p == "position") t.property = anim::Property::Position;
-  else if (p == "euler") t.property = anim::Property::Euler;
-  else if (p == "scale") t.property = anim::Property::Scale;
+  if (p == "position") t.property = engine::anim::Property::Position;
+  else if (p == "euler") t.property = engine::anim::Property::Euler;
+  else if (p == "scale") t.property = engine::anim::Property::Scale;
   else if (auto dot = p.find('.'); dot != std::string::npos && dot > 0 && dot + 1 < p.size()) {
-    t.property = anim::Property::Field;
+    t.property = engine::anim::Property::Field;
     t.component = p.substr(0, dot);
     t.field = p.substr(dot + 1);
   } else {
@@ -70,10 +70,10 @@ anim::Target readTarget(const json& tj, const std::string& where) {
   return t;
 }
 
-anim::Keyframe readKey(const json& kj, bool transformProperty, const std::string& where) {
+engine::anim::Keyframe readKey(const json& kj, bool transformProperty, const std::string& where) {
   if (!kj.is_object() || !kj.contains("time") || !kj.contains("value"))
     bad(where + " must be {\"time\": seconds, \"value\": ...}");
-  anim::Keyframe k;
+  engine::anim::Keyframe k;
   k.time = number(kj["time"], where + " time");
   if (k.time < 0) bad(where + " time must not be negative");
   const json& v = kj["value"];
@@ -89,16 +89,16 @@ anim::Keyframe readKey(const json& kj, bool transformProperty, const std::string
   return k;
 }
 
-int targetIndex(AnimatorController& c, std::map<anim::Target, int>& seen, const anim::Target& t) {
+int targetIndex(AnimatorController& c, std::map<engine::anim::Target, int>& seen, const engine::anim::Target& t) {
   auto [it, added] = seen.emplace(t, static_cast<int>(c.targets.size()));
   if (added) c.targets.push_back(t);
   return it->second;
 }
 
-anim::Clip readClip(AnimatorController& c, std::map<anim::Target, int>& seen, const std::string& name, const json& cj) {
+engine::anim::Clip readClip(AnimatorController& c, std::map<engine::anim::Target, int>& seen, const std::string& name, const json& cj) {
   const std::string where = "clip \"" + name + "\"";
   if (!cj.is_object()) bad(where + " must be an object");
-  anim::Clip clip;
+  engine::anim::Clip clip;
   clip.name = name;
   if (cj.contains("loop")) {
     if (!cj["loop"].is_boolean()) bad(where + " loop must be true or false");
@@ -111,15 +111,15 @@ anim::Clip readClip(AnimatorController& c, std::map<anim::Target, int>& seen, co
       const json& tj = cj["tracks"][i];
       const std::string tw = where + " track " + std::to_string(i);
       if (!tj.is_object()) bad(tw + " must be an object");
-      anim::Track track;
-      anim::Target target = readTarget(tj, tw);
+      engine::anim::Track track;
+      engine::anim::Target target = readTarget(tj, tw);
       track.target = targetIndex(c, seen, target);
       if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty()) bad(tw + " needs a non-empty \"keys\" array");
       for (std::size_t k = 0; k < tj["keys"].size(); ++k)
-        track.keys.push_back(readKey(tj["keys"][k], target.property != anim::Property::Field,
+        track.keys.push_back(readKey(tj["keys"][k], target.property != engine::anim::Property::Field,
                                      tw + " key " + std::to_string(k)));
       std::stable_sort(track.keys.begin(), track.keys.end(),
-                       [](const anim::Keyframe& a, const anim::Keyframe& b) { return a.time < b.time; });
+                       [](const engine::anim::Keyframe& a, const engine::anim::Keyframe& b) { return a.time < b.time; });
       lastKey = std::max(lastKey, track.keys.back().time);
       clip.tracks.push_back(std::move(track));
     }
@@ -137,7 +137,7 @@ anim::Clip readClip(AnimatorController& c, std::map<anim::Target, int>& seen, co
       clip.events.push_back({number(ej["time"], where + " event time"), text(ej["operation"], where + " event operation")});
     }
     std::stable_sort(clip.events.begin(), clip.events.end(),
-                     [](const anim::Event& a, const anim::Event& b) { return a.time < b.time; });
+                     [](const engine::anim::Event& a, const engine::anim::Event& b) { return a.time < b.time; });
   }
   return clip;
 }
@@ -159,7 +159,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
   }
   if (!j.is_object()) bad("a controller must be a JSON object");
   auto c = std::make_shared<AnimatorController>();
-  std::map<anim::Target, int> seen;
+  std::map<engine::anim::Target, int> seen;
 
   std::map<std::string, int> clipIndex;
   if (j.contains("clips")) {
@@ -173,7 +173,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
   if (!j.contains("states") || !j["states"].is_array() || j["states"].empty()) bad("\"states\" must be a non-empty array");
   for (const json& sj : j["states"]) {
     if (!sj.is_object() || !sj.contains("name")) bad("every state needs a \"name\"");
-    anim::State s;
+    engine::anim::State s;
     s.name = text(sj["name"], "state name");
     if (c->findState(s.name) >= 0) bad("state \"" + s.name + "\" appears twice");
     if (sj.contains("clip") && !sj["clip"].is_null()) {
@@ -198,7 +198,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
       const json& tj = j["transitions"][i];
       const std::string where = "transition " + std::to_string(i);
       if (!tj.is_object() || !tj.contains("from") || !tj.contains("to")) bad(where + " needs \"from\" and \"to\"");
-      anim::Transition t;
+      engine::anim::Transition t;
       std::string from = text(tj["from"], where + " from");
       std::string to = text(tj["to"], where + " to");
       if (from != "*") {

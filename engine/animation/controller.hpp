@@ -13,7 +13,7 @@
 
 namespace renovo {
 
-namespace anim {
+namespace engine::anim {
 
 enum class Property { Position, Euler, Scale, Field };
 
@@ -64,17 +64,17 @@ struct Transition {
   bool onEnd = false;   // waits for the clip's end
 };
 
-}  // namespace anim
+}  // namespace engine::anim
 
 class AnimatorController : public Resource {
  public:
   static constexpr const char* Kind = "animations";
   const char* kind() const override { return Kind; }
 
-  std::vector<anim::Target> targets;
-  std::vector<anim::Clip> clips;
-  std::vector<anim::State> states;
-  std::vector<anim::Transition> transitions;
+  std::vector<engine::anim::Target> targets;
+  std::vector<engine::anim::Clip> clips;
+  std::vector<engine::anim::State> states;
+  std::vector<engine::anim::Transition> transitions;
   int defaultState = 0;
   std::set<std::string> triggerNames;
 

@@ -11,13 +11,11 @@ namespace renovo {
 
 namespace {
 engine::AudioSystem* audio() {
-  auto* w = engine::World::current();
-  return w ? &engine::AudioSystem::of(*w) : nullptr;
+  return engine::AudioSystem::of(engine::World::current());
 }
 // Stopping needs no system made for it (a world being torn down).
 engine::AudioSystem* existingAudio() {
-  auto* w = engine::World::current();
-  return w ? w->findSystem<engine::AudioSystem>() : nullptr;
+  return engine::AudioSystem::find(engine::World::current());
 }
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
@@ -33,7 +31,7 @@ AudioSource::~AudioSource() = default;
 
 bool AudioSource::ready(const char* what) {
   if (!isActiveAndEnabled()) {
-    log(std::string("AudioSource on ") + gameObject().name() + " is disabled: " + what + " ignored");
+    log(describe() + " is disabled: " + what + " ignored");
     return false;
   }
   return true;
@@ -46,7 +44,7 @@ void AudioSource::play() {
   sys->stopVoice(voice_);
   voice_ = 0;
   if (!clip) {
-    if (!reportedNoClip_) log("AudioSource on " + gameObject().name() + " has no clip to play");
+    if (!reportedNoClip_) log(describe() + " has no clip to play");
     reportedNoClip_ = true;
     return;
   }
@@ -64,7 +62,7 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!oneShot) {
-    log("AudioSource on " + gameObject().name() + ": no clip given to play once");
+    log(describe() + ": no clip given to play once");
     return;
   }
   if (!ready("one-shot")) return;
@@ -128,9 +126,9 @@ const ClassInfo& AudioSource::staticClass() {
               [](AudioSource& s, int n) { s.playCount_ = std::max(n, 0); })
           .property<std::string>(
               "lastClip", [](const AudioSource& s) { return s.lastClip(); }, [](AudioSource&, std::string) {})
-          .op("Play", &AudioSource::play)
-          .op("Stop", &AudioSource::stop)
-          .op("PlayOneShot", &AudioSource::PlayOneShotOp)
+          .op("play", &AudioSource::play)
+          .op("stop", &AudioSource::stop)
+          .op("playOneShot", &AudioSource::playOneShot)
           .build();
   return info;
 }

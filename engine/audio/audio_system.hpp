@@ -24,11 +24,10 @@ struct StartedSound {
 
 class AudioDevice;
 
-class AudioSystem : public WorldSystem {
+class AudioSystem : public System<AudioSystem> {
  public:
   explicit AudioSystem(World& world);
   ~AudioSystem() override;
-  static AudioSystem& of(World& world) { return world.system<AudioSystem>(); }
 
   // Opens the sound device (window mode calls this). False, with one log line, when there
   // is none; sounds then run silently, as they do headless.

@@ -9,8 +9,8 @@ namespace renovo::engine {
 
 void registerAudioClasses() {
   AudioSource::staticClass();
-  ResourceCache::setDefaultLoader(AudioClip::Kind, [](const std::string& dir, const std::string& name) {
-    for (const auto& folder : AudioSystem::soundFolders(dir)) {
+  ResourceCache::registerLoader(AudioClip::Kind, [](ResourceCache& cache, const std::string& name) {
+    for (const auto& folder : AudioSystem::soundFolders(cache.contentDir())) {
       const std::string path = folder + "/" + name + ".wav";
       if (std::filesystem::is_regular_file(path)) return std::static_pointer_cast<Resource>(AudioSystem::readWav(path));
     }

@@ -3,9 +3,7 @@
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 
-namespace renovo {
-
-namespace detail {
+namespace renovo::engine {
 
 struct ComponentAccess {
   static void setOwner(Component& c, GameObject* owner) { c.owner_ = owner; }
@@ -65,13 +63,12 @@ struct GameObjectAccess {
     t.localScale_ = from.localScale_;
     t.touch();
   }
+  static void touch(GameObject& o) { o.transform_.touch(); }
   static void setParentQuietly(GameObject& o, Transform* parent) {
     o.transform_.parent_ = parent;
     if (parent) parent->children_.push_back(&o.transform_);
   }
 };
-
-}  // namespace detail
 
 struct SceneAccess {
   static void setLive(Scene& s, bool live) { s.live_ = live; }
@@ -86,4 +83,4 @@ struct SceneAccess {
   static void setIndex(SceneLoad& l, int index) { l.buildIndex_ = index; }
 };
 
-}  // namespace renovo
+}  // namespace renovo::engine

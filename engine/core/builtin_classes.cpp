@@ -2,11 +2,15 @@
 
 #include <mutex>
 
+#include "engine/core/scene_file.hpp"
+#include "platform/game_object.hpp"
+
 namespace renovo::engine {
 
 void registerBuiltinClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
+    registerSceneFileLoaders();
     registerPhysicsClasses();
     registerRenderingClasses();
     registerUiClasses();

@@ -1,6 +1,6 @@
 #pragma once
-// The engine's own component classes (colliders, renderers, UI, ...) register here, so
-// scene files can name them before any instance exists.
+// The engine's own component classes (colliders, renderers, UI, ...) and resource loaders
+// register here, once per process, so scene files can name them before any instance exists.
 namespace renovo::engine {
 
 void registerBuiltinClasses();

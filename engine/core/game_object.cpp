@@ -9,7 +9,7 @@
 
 namespace renovo {
 
-using detail::ComponentAccess;
+using engine::ComponentAccess;
 
 namespace {
 engine::World& world() { return engine::World::require(); }
@@ -27,7 +27,7 @@ GameObject* GameObject::create(std::string name) {
   auto& w = world();
   Scene* scene = w.activeScene();
   if (!scene) scene = &w.newEmptyScene();
-  return w.createObject(std::move(name), *scene);
+  return engine::World::createObject(std::move(name), *scene);
 }
 
 GameObject* GameObject::find(std::string_view path) {
@@ -131,7 +131,7 @@ bool Component::isInvoking(const std::string& operation) const {
 RoutineHandle Component::startRoutine(Routine routine) {
   // Like the engine it imitates, a routine cannot start on an inactive object.
   if (destroyed_ || !owner_->activeInHierarchy()) {
-    log("Routine couldn't be started because the game object '" + owner_->name() + "' is inactive!");
+    log("Routine couldn't be started because " + owner_->describe() + " is inactive");
     return {};
   }
   return world().scheduler().start(*this, std::move(routine));
@@ -146,12 +146,12 @@ bool Component::call(std::string_view operation, const Value& argument) {
   return op && op->invoke(*this, argument);
 }
 
-void detail::ComponentAccess::enable(Component& c) {
+void engine::ComponentAccess::enable(Component& c) {
   c.enabledNotified_ = true;
   c.onEnable();
 }
 
-void detail::ComponentAccess::destroy(Component& c) {
+void engine::ComponentAccess::destroy(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
   c.markDestroyed();

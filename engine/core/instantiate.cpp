@@ -10,8 +10,6 @@
 
 namespace renovo::engine {
 
-using detail::ComponentAccess;
-using detail::GameObjectAccess;
 
 namespace {
 
@@ -19,12 +17,7 @@ using RemapTable = std::unordered_map<const Object*, Object*>;
 
 GameObject& copyTree(const GameObject& src, Scene& scene, Transform* parent, RemapTable& remap,
                      std::vector<std::pair<const Component*, Component*>>& pairs) {
-  auto owned = std::make_unique<GameObject>(src.name());
-  GameObject& dst = *owned;
-  GameObjectAccess::setScene(dst, &scene);
-  SceneAccess::objects(scene).push_back(std::move(owned));
-  if (parent) GameObjectAccess::setParentQuietly(dst, parent);
-  else SceneAccess::roots(scene).push_back(&dst);
+  GameObject& dst = *World::createObject(src.name(), scene, parent);
   dst.setTag(src.tag());
   dst.setLayer(src.layer());
   GameObjectAccess::setActiveFlag(dst, src.activeSelf());
@@ -84,30 +77,31 @@ namespace renovo {
 namespace {
 engine::World& world() { return engine::World::require(); }
 
-GameObject* place(const GameObject& original, Transform* parent) {
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+};
+
+// A copy at the root of the active scene or under `parent`, posed before anything wakes.
+GameObject* place(const GameObject& original, Transform* parent, const Pose* pose) {
   auto& w = world();
   Scene* scene = parent ? parent->gameObject().scene() : w.activeScene();
   if (!scene) scene = &w.newEmptyScene();
   GameObject& copy = engine::cloneQuietly(original, *scene, parent);
   copy.setName(original.name() + "(Clone)");
+  if (pose) copy.transform().setPositionAndRotation(pose->position, pose->rotation);
   if (scene->isLive()) w.wakeTree(copy);
   return &copy;
 }
 }  // namespace
 
-GameObject* instantiate(const GameObject& original, Transform* parent) { return place(original, parent); }
+GameObject* instantiate(const GameObject& original, Transform* parent) { return place(original, parent, nullptr); }
 
-GameObject* instantiate(const Template& original, Transform* parent) { return place(original.root(), parent); }
+GameObject* instantiate(const Template& original, Transform* parent) { return place(original.root(), parent, nullptr); }
 
 GameObject* instantiate(const Template& original, const Vec3& position, const Quat& rotation, Transform* parent) {
-  auto& w = world();
-  Scene* scene = parent ? parent->gameObject().scene() : w.activeScene();
-  if (!scene) scene = &w.newEmptyScene();
-  GameObject& copy = engine::cloneQuietly(original.root(), *scene, parent);
-  copy.setName(original.root().name() + "(Clone)");
-  copy.transform().setPositionAndRotation(position, rotation);
-  if (scene->isLive()) w.wakeTree(copy);
-  return &copy;
+  const Pose pose{position, rotation};
+  return place(original.root(), parent, &pose);
 }
 
 }  // namespace renovo

@@ -44,7 +44,7 @@ std::vector<const ClassInfo*> ClassRegistry::all() const {
   return out;
 }
 
-namespace detail {
+namespace engine {
 
 bool toInt(const Value& v, std::int64_t& out) {
   if (auto* i = v.as<std::int64_t>()) {
@@ -71,5 +71,5 @@ bool toDouble(const Value& v, double& out) {
   return false;
 }
 
-}  // namespace detail
+}  // namespace engine
 }  // namespace renovo

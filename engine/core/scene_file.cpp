@@ -1,9 +1,13 @@
 #include "engine/core/scene_file.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,14 +16,13 @@
 #include "engine/core/resource_cache.hpp"
 #include "engine/core/scene_json.hpp"
 #include "engine/core/value_reader.hpp"
+#include "engine/core/world.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
 
 namespace renovo::engine {
 
 using nlohmann::json;
-using detail::ComponentAccess;
-using detail::GameObjectAccess;
 
 namespace {
 
@@ -28,6 +31,32 @@ FieldType layerType() {
   t.intMin = 0;
   t.intMax = 31;
   return t;
+}
+
+// How deep the objects being built on this thread are nested, counted across the
+// templates they place (a template loads while the object that places it is built).
+thread_local int t_depth = 0;
+
+struct Nest {
+  int by;
+  explicit Nest(int levels) : by(levels) { t_depth += by; }
+  ~Nest() { t_depth -= by; }
+  Nest(const Nest&) = delete;
+  Nest& operator=(const Nest&) = delete;
+};
+
+// Levels of the stored tree under `root`, itself included; no recursion, as the tree may
+// be as deep as the limit allows.
+int heightOf(const GameObject& root) {
+  int height = 0;
+  std::vector<std::pair<const Transform*, int>> todo{{&root.transform(), 1}};
+  while (!todo.empty()) {
+    auto [t, level] = todo.back();
+    todo.pop_back();
+    height = std::max(height, level);
+    for (const Transform* c : t->children()) todo.emplace_back(c, level + 1);
+  }
+  return height;
 }
 
 class Reader {
@@ -40,20 +69,45 @@ class Reader {
     throw SceneFileError(label_ + ": object \"" + objectPath + "\": " + what);
   }
 
+  // No recursion: a file may nest far deeper than the builder accepts, and this pass
+  // runs first.
   static std::size_t countObjects(const json& list) {
     std::size_t n = 0;
-    if (!list.is_array()) return 0;
-    for (auto& o : list) {
-      ++n;
-      if (o.is_object() && o.contains("children")) n += countObjects(o["children"]);
+    std::vector<const json*> todo{&list};
+    while (!todo.empty()) {
+      const json* l = todo.back();
+      todo.pop_back();
+      if (!l->is_array()) continue;
+      for (auto& o : *l) {
+        ++n;
+        if (!o.is_object()) continue;
+        if (auto c = o.find("children"); c != o.end()) todo.push_back(&*c);
+      }
     }
     return n;
   }
 
-  GameObject& build(const json& j, Transform* parent, const std::string& parentPath) {
-    if (!j.is_object()) fail(parentPath, "an object entry must be a JSON object");
+  // The path of a file object, names from the file's root joined with "/"; "" for none.
+  std::string pathOf(int entry) const {
+    std::vector<const std::string*> names;
+    for (int e = entry; e >= 0; e = entries_[static_cast<std::size_t>(e)].parent)
+      names.push_back(&entries_[static_cast<std::size_t>(e)].object->name());
+    std::string p;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) p += (p.empty() ? "" : "/") + **it;
+    return p;
+  }
+
+  const std::string& outermostOf(int entry) const {
+    while (entries_[static_cast<std::size_t>(entry)].parent >= 0) entry = entries_[static_cast<std::size_t>(entry)].parent;
+    return entries_[static_cast<std::size_t>(entry)].object->name();
+  }
+
+  GameObject& build(const json& j, Transform* parent, int parentEntry) {
+    const Nest level(1);
+    if (!j.is_object()) fail(pathOf(parentEntry), "an object entry must be a JSON object");
     static const char* known[] = {"name", "tag", "layer", "active", "position", "euler", "scale",
                                   "components", "children", "template"};
+    const std::string parentPath = pathOf(parentEntry);
     std::string name = "GameObject";
     if (j.contains("name")) {
       if (!j["name"].is_string()) fail(parentPath, "\"name\" must be a string");
@@ -63,6 +117,10 @@ class Reader {
       name = j["template"].get<std::string>();
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    // Named by its outermost object: the full path of an object this deep helps nobody.
+    if (t_depth > kMaxNesting)
+      fail(parentEntry < 0 ? name : outermostOf(parentEntry),
+           "objects nested more than " + std::to_string(kMaxNesting) + " levels deep");
     for (auto& [key, v] : j.items()) {
       bool ok = false;
       for (const char* k : known) ok = ok || key == k;
@@ -72,19 +130,23 @@ class Reader {
     GameObject* o;
     if (j.contains("template")) {
       if (!j["template"].is_string()) fail(path, "\"template\" must be a template name");
-      auto tmpl = std::dynamic_pointer_cast<Template>(resources_.load(Template::Kind, j["template"].get<std::string>()));
-      if (!tmpl) fail(path, "template \"" + j["template"].get<std::string>() + "\" cannot be loaded");
+      const std::string tname = j["template"].get<std::string>();
+      std::shared_ptr<Template> tmpl;
+      {
+        // Its root takes this object's level.
+        const Nest lend(-1);
+        tmpl = std::dynamic_pointer_cast<Template>(resources_.load(Template::Kind, tname));
+      }
+      if (!tmpl) fail(path, "template \"" + tname + "\" cannot be loaded");
+      if (t_depth - 1 + heightOf(tmpl->root()) > kMaxNesting)
+        fail(path, "template \"" + tname + "\" would nest objects more than " + std::to_string(kMaxNesting) +
+                       " levels deep");
       o = &cloneQuietly(tmpl->root(), scene_, parent);
       o->setName(name);
     } else {
-      auto owned = std::make_unique<GameObject>(name);
-      o = owned.get();
-      GameObjectAccess::setScene(*o, &scene_);
-      SceneAccess::objects(scene_).push_back(std::move(owned));
-      if (parent) GameObjectAccess::setParentQuietly(*o, parent);
-      else SceneAccess::roots(scene_).push_back(o);
+      o = World::createObject(name, scene_, parent);
     }
-    paths_.emplace(path, o);
+    const int entry = addEntry(o, parentEntry);
 
     if (j.contains("tag")) {
       if (!j["tag"].is_string()) fail(path, "\"tag\" must be a string");
@@ -123,7 +185,7 @@ class Reader {
         }
         if (cj.contains("fields")) {
           if (!cj["fields"].is_object()) fail(path, "component " + cls + ": \"fields\" must be an object");
-          pending_.push_back({c, &cj["fields"], path});
+          pending_.push_back({c, &cj["fields"], entry});
         }
       }
     }
@@ -132,7 +194,7 @@ class Reader {
 
     if (j.contains("children")) {
       if (!j["children"].is_array()) fail(path, "\"children\" must be an array");
-      for (auto& child : j["children"]) build(child, &o->transform(), path);
+      for (auto& child : j["children"]) build(child, &o->transform(), entry);
     }
     return *o;
   }
@@ -142,23 +204,24 @@ class Reader {
     const ValueLookup here = lookup();
     for (auto& p : pending_) {
       const ClassInfo& cls = p.component->classInfo();
+      const std::string path = pathOf(p.entry);
       for (auto& [name, v] : p.fields->items()) {
         const FieldInfo* f = cls.field(name);
         const std::string where = "field \"" + cls.name + "." + name + "\"";
-        if (!f) fail(p.path, where + " does not exist");
+        if (!f) fail(path, where + " does not exist");
         Value value;
         std::string error;
         if (!readJson(f->type, v, here, value, error))
-          fail(p.path, where + (error.starts_with('[') ? "" : ": ") + error);
+          fail(path, where + (error.starts_with('[') ? "" : ": ") + error);
         if (!f->set(*p.component, value))
-          fail(p.path, where + ": the value does not fit a " + f->type.typeName);
+          fail(path, where + ": the value does not fit a " + f->type.typeName);
       }
     }
   }
 
   void readObjects(const json& list) {
     if (!list.is_array()) fail("", "\"objects\" must be an array");
-    for (auto& o : list) build(o, nullptr, "");
+    for (auto& o : list) build(o, nullptr, -1);
   }
 
   std::function<void(float)> progress_;
@@ -168,8 +231,46 @@ class Reader {
   struct PendingFields {
     Component* component;
     const json* fields;
-    std::string path;
+    int entry;
   };
+  // The file's own objects (not the insides of template instances), in file order.
+  struct Entry {
+    GameObject* object;
+    int parent;
+  };
+
+  int addEntry(GameObject* o, int parent) {
+    const int entry = static_cast<int>(entries_.size());
+    entries_.push_back({o, parent});
+    byName_[{parent, o->name()}].push_back(entry);
+    return entry;
+  }
+
+  // The first object in file order with this path: a depth-first walk that tries
+  // same-named siblings in order, without recursion.
+  GameObject* findPath(std::string_view path) const {
+    std::vector<std::string_view> names;
+    for (std::size_t at = 0;;) {
+      const std::size_t slash = path.find('/', at);
+      names.push_back(path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+      if (slash == std::string_view::npos) break;
+      at = slash + 1;
+    }
+    std::vector<std::pair<int, std::size_t>> todo;  // an entry matching names[0..k]
+    auto push = [&](int parent, std::size_t k) {
+      auto it = byName_.find({parent, std::string(names[k])});
+      if (it == byName_.end()) return;
+      for (auto e = it->second.rbegin(); e != it->second.rend(); ++e) todo.emplace_back(*e, k);
+    };
+    push(-1, 0);
+    while (!todo.empty()) {
+      auto [entry, k] = todo.back();
+      todo.pop_back();
+      if (k + 1 == names.size()) return entries_[static_cast<std::size_t>(entry)].object;
+      push(entry, k + 1);
+    }
+    return nullptr;
+  }
 
   Vec3 vec3(const json& j, const std::string& path, const std::string& key) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
@@ -184,8 +285,7 @@ class Reader {
   ValueLookup lookup() {
     ValueLookup l;
     l.object = [this](const std::string& target) -> GameObject* {
-      auto it = paths_.find(target);
-      return it == paths_.end() ? nullptr : it->second;
+      return findPath(target);
     };
     l.scope = " in this file";
     l.resource = [this](const FieldType& t, const std::string& name) { return resources_.load(t.typeName, name); };
@@ -195,7 +295,8 @@ class Reader {
   std::string label_;
   Scene& scene_;
   ResourceCache& resources_;
-  std::multimap<std::string, GameObject*> paths_;
+  std::vector<Entry> entries_;
+  std::map<std::pair<int, std::string>, std::vector<int>> byName_;
   std::vector<PendingFields> pending_;
   std::size_t built_ = 0;
 };
@@ -247,20 +348,20 @@ GameObject& readObjectFile(const std::string& path, Scene& storage, ResourceCach
   const json j = parseFile(path);
   Reader r(path, storage, resources);
   if (!j.is_object() || !j.contains("object") || j.size() != 1) r.fail("", "expected an object with one \"object\" entry");
-  GameObject& root = r.build(j["object"], nullptr, "");
+  GameObject& root = r.build(j["object"], nullptr, -1);
   r.applyFields();
   return root;
 }
 
-void registerSceneFileLoaders(ResourceCache& resources) {
-  resources.setLoader(Template::Kind, [&resources](const std::string& dir, const std::string& name) {
+void registerSceneFileLoaders() {
+  ResourceCache::registerLoader(Template::Kind, [](ResourceCache& cache, const std::string& name) {
     auto storage = std::make_unique<Scene>(name, -1);
-    readObjectFile(dir + "/templates/" + name + ".json", *storage, resources);
+    readObjectFile(cache.contentDir() + "/templates/" + name + ".json", *storage, cache);
     return std::make_shared<Template>(std::move(storage));
   });
-  resources.setLoader(DataAsset::Kind, [&resources](const std::string& dir, const std::string& name) {
+  ResourceCache::registerLoader(DataAsset::Kind, [](ResourceCache& cache, const std::string& name) {
     auto storage = std::make_unique<Scene>(name, -1);
-    readObjectFile(dir + "/assets/" + name + ".json", *storage, resources);
+    readObjectFile(cache.contentDir() + "/assets/" + name + ".json", *storage, cache);
     return std::make_shared<DataAsset>(std::move(storage));
   });
 }

@@ -15,6 +15,10 @@ namespace renovo::engine {
 
 class ResourceCache;
 
+// How deep objects may nest in a built tree, a root being level 1, template instances
+// counted with their insides.
+inline constexpr int kMaxNesting = 256;
+
 // A load failure; the message names the file, the object and the field.
 class SceneFileError : public std::runtime_error {
  public:
@@ -31,7 +35,7 @@ GameObject& readObjectFile(const std::string& path, Scene& storage, ResourceCach
 void readSceneText(const std::string& text, const std::string& label, Scene& scene, ResourceCache& resources);
 
 // Registers the loaders of templates ("templates/NAME.json") and data assets ("assets/NAME.json").
-void registerSceneFileLoaders(ResourceCache& resources);
+void registerSceneFileLoaders();
 
 // "scenes/menu.json" -> "menu"
 std::string sceneNameOf(const std::string& path);

@@ -5,10 +5,9 @@
 
 namespace renovo::engine {
 
-class ScreenState : public WorldSystem {
+class ScreenState : public System<ScreenState> {
  public:
   explicit ScreenState(World&) {}
-  static ScreenState* of(World* world) { return world ? &world->system<ScreenState>() : nullptr; }
   int width = 1280;
   int height = 720;
 };

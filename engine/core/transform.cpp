@@ -59,14 +59,14 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
   if (parent_) {
     detachFromParent();
   } else if (fromScene) {
-    auto& roots = SceneAccess::roots(*fromScene);
+    auto& roots = engine::SceneAccess::roots(*fromScene);
     roots.erase(std::remove(roots.begin(), roots.end(), owner_), roots.end());
   }
   parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(this);
   } else if (toScene) {
-    SceneAccess::roots(*toScene).push_back(owner_);
+    engine::SceneAccess::roots(*toScene).push_back(owner_);
   }
 
   if (keepWorldPose) {
@@ -94,7 +94,7 @@ std::size_t Transform::siblingIndex() const {
     return static_cast<std::size_t>(std::find(s.begin(), s.end(), this) - s.begin());
   }
   if (Scene* scene = owner_->scene()) {
-    auto& roots = SceneAccess::roots(*scene);
+    auto& roots = engine::SceneAccess::roots(*scene);
     return static_cast<std::size_t>(std::find(roots.begin(), roots.end(), owner_) - roots.begin());
   }
   return 0;
@@ -108,7 +108,7 @@ void Transform::setSiblingIndex(std::size_t index) {
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), item);
   };
   if (parent_) move(parent_->children_, this);
-  else if (Scene* scene = owner_->scene()) move(SceneAccess::roots(*scene), owner_);
+  else if (Scene* scene = owner_->scene()) move(engine::SceneAccess::roots(*scene), owner_);
 }
 
 Transform* Transform::find(std::string_view path) const {

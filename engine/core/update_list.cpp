@@ -5,8 +5,8 @@
 
 namespace renovo::engine {
 
-using detail::ComponentAccess;
-using detail::GameObjectAccess;
+using engine::ComponentAccess;
+using engine::GameObjectAccess;
 
 const std::vector<Component*>& UpdateList::current(Scene& scene) {
   if (!stale_) return items_;

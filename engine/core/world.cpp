@@ -14,8 +14,6 @@
 
 namespace renovo::engine {
 
-using detail::ComponentAccess;
-using detail::GameObjectAccess;
 
 namespace {
 World* g_current = nullptr;
@@ -42,7 +40,6 @@ World::World(std::string contentDir, bool simulatedClock)
   persistent_ = std::make_unique<Scene>("KeptAcrossScenes", -1);
   SceneAccess::setLive(*persistent_, true);
   registerBuiltinClasses();
-  registerSceneFileLoaders(resources_);
   previous_ = g_current;
   g_current = this;
 }
@@ -238,12 +235,14 @@ void World::disableTree(GameObject& root) {
 // ---- objects ----
 
 GameObject* World::createObject(std::string name, Scene& scene, Transform* parent) {
+  Scene& owner = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : scene;
   auto owned = std::make_unique<GameObject>(std::move(name));
   GameObject* o = owned.get();
-  GameObjectAccess::setScene(*o, &scene);
-  SceneAccess::objects(scene).push_back(std::move(owned));
-  SceneAccess::roots(scene).push_back(o);
-  if (parent) o->transform().setParent(parent, false);
+  GameObjectAccess::setScene(*o, &owner);
+  SceneAccess::objects(owner).push_back(std::move(owned));
+  if (parent) GameObjectAccess::setParentQuietly(*o, parent);
+  else SceneAccess::roots(owner).push_back(o);
+  GameObjectAccess::touch(*o);
   return o;
 }
 
@@ -488,6 +487,17 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
   });
   async_.push_back(std::move(pending));
   return load;
+}
+
+bool World::waitForSceneBuilds(double maxSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+  for (;;) {
+    bool building = false;
+    for (const auto& p : async_) building = building || !p->finished.load();
+    if (!building) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void World::activateLoadedScenes() {

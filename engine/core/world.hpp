@@ -29,6 +29,19 @@ class WorldSystem {
   virtual ~WorldSystem() = default;
 };
 
+// Every system is reached through its own class, and only so:
+//   X::of(world)    the world's one X, made on first use with `X(World&)`;
+//   X::of(pointer)  the same, or null when there is no world;
+//   X::find(world)  the X if it has been made, else null (for code that must not make one,
+//                   such as a stage hook or a world being torn down).
+template <class Self>
+class System : public WorldSystem {
+ public:
+  static Self& of(World& world);
+  static Self* of(World* world) { return world ? &of(*world) : nullptr; }
+  static Self* find(const World* world);
+};
+
 struct FrameClock {
   bool simulated = true;
   double step = 1.0 / 60.0;       // simulated frame step, in seconds
@@ -79,6 +92,11 @@ class World {
   // code that asked is never destroyed under itself.
   void requestSceneLoad(int buildIndex);
   std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+  // Blocks, running no frame, until every background load has finished building (or
+  // failed), for at most `maxSeconds` of real time; false when one is still building.
+  // On a simulated clock frames outrun the build; a script or test that must see the
+  // same frames on any machine waits here.
+  bool waitForSceneBuilds(double maxSeconds);
   // An empty live scene as the active one (tests build scenes in code on it).
   Scene& newEmptyScene(const std::string& name = "Untitled");
   Scene* activeScene() const { return active_.get(); }
@@ -88,7 +106,10 @@ class World {
   void addStartupHook(std::function<void()> hook);
 
   // ---- objects ----
-  GameObject* createObject(std::string name, Scene& scene, Transform* parent = nullptr);
+  // The one way a new object enters a scene: as the last root of `scene`, or as the last
+  // child of `parent` (in the parent's scene). No step runs, so it also serves scenes that
+  // are still being built, on any thread.
+  static GameObject* createObject(std::string name, Scene& scene, Transform* parent = nullptr);
   void destroyNow(Object* target);
   void destroyLater(Object* target, double delaySeconds);
   void destroyAtEndOfFrame(Object* target);
@@ -108,7 +129,13 @@ class World {
   void onComponentEnabled(Component& component);
   void onComponentDisabled(Component& component);
 
-  // The world's one system of type T, made on first use with `T(World&)`.
+  Scheduler& scheduler() { return scheduler_; }
+  ResourceCache& resources() { return resources_; }
+  const std::string& contentDir() const { return contentDir_; }
+
+ private:
+  template <class>
+  friend class System;
   template <class T>
   T& system() {
     if (T* found = findSystem<T>()) return *found;
@@ -122,11 +149,6 @@ class World {
     return nullptr;
   }
 
-  Scheduler& scheduler() { return scheduler_; }
-  ResourceCache& resources() { return resources_; }
-  const std::string& contentDir() const { return contentDir_; }
-
- private:
   struct PendingAsync {
     std::shared_ptr<SceneLoad> load;
     std::unique_ptr<Scene> scene;
@@ -178,5 +200,15 @@ class World {
   bool needsRelease_ = false;
   World* previous_ = nullptr;
 };
+
+template <class Self>
+Self& System<Self>::of(World& world) {
+  return world.system<Self>();
+}
+
+template <class Self>
+Self* System<Self>::find(const World* world) {
+  return world ? world->findSystem<Self>() : nullptr;
+}
 
 }  // namespace renovo::engine

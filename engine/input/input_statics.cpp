@@ -11,8 +11,7 @@ namespace renovo {
 namespace {
 // Reads never make the system: a read from inside a stage hook must not add a hook.
 const engine::InputSystem* system() {
-  auto* w = engine::World::current();
-  return w ? w->findSystem<engine::InputSystem>() : nullptr;
+  return engine::InputSystem::find(engine::World::current());
 }
 
 struct NamedKey {

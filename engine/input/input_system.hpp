@@ -19,12 +19,11 @@ struct InputTuning {
   float stickLook = 1;        // look axes per unit of right-stick deflection, each frame
 };
 
-class InputSystem : public WorldSystem {
+class InputSystem : public System<InputSystem> {
  public:
   explicit InputSystem(World& world);
 
   // The world's input system, made on first use (never from inside a stage hook).
-  static InputSystem& of(World& world) { return world.system<InputSystem>(); }
 
   // ---- feed: takes effect at the next Input stage ----
   void setKey(int keyCode, bool down);

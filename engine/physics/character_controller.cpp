@@ -133,14 +133,14 @@ struct Mover {
 
 CollisionFlags CharacterController::move(const Vec3& displacement) {
   if (!isActiveAndEnabled()) {
-    log("CharacterController on '" + gameObject().name() + "': move called while it is disabled or its object is inactive");
+    log(describe() + ": move called while it is disabled or its object is inactive");
     return CollisionNone;
   }
   if (!finite(displacement)) {
-    log("CharacterController on '" + gameObject().name() + "': move by " + toText(displacement) + " ignored");
+    log(describe() + ": move by " + toText(displacement) + " ignored");
     return CollisionNone;
   }
-  auto* physics = engine::PhysicsWorld::current();
+  auto* physics = engine::PhysicsWorld::of(engine::World::current());
   if (!physics) return CollisionNone;
 
   const engine::ShapeGeometry g = engine::geometryOf(*this);
@@ -173,7 +173,7 @@ Bounds CharacterController::bounds() const { return engine::boundsOf(engine::geo
 namespace {
 bool acceptNonNegative(const CharacterController& c, const char* what, float& v) {
   if (!std::isfinite(v) || v < 0) {
-    log("CharacterController on '" + c.gameObject().name() + "': " + what + " must be a number of at least 0, not " +
+    log(c.describe() + ": " + what + " must be a number of at least 0, not " +
         toText(v));
     return false;
   }

@@ -11,22 +11,20 @@
 
 namespace renovo {
 
-using detail::PhysicsAccess;
+using engine::PhysicsAccess;
 
 namespace {
-
-std::string where(const Component& c) { return c.classInfo().name + " on '" + c.gameObject().name() + "'"; }
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A size must be a finite number; a negative one is taken as its magnitude.
 bool acceptSize(const Component& c, const char* what, float& v) {
   if (!std::isfinite(v)) {
-    log(where(c) + ": " + what + " must be a number, not " + toText(v));
+    log(c.describe() + ": " + what + " must be a number, not " + toText(v));
     return false;
   }
   if (v < 0) {
-    log(where(c) + ": " + what + " " + toText(v) + " is negative; using " + toText(-v));
+    log(c.describe() + ": " + what + " " + toText(v) + " is negative; using " + toText(-v));
     v = -v;
   }
   return true;
@@ -34,12 +32,12 @@ bool acceptSize(const Component& c, const char* what, float& v) {
 
 bool acceptSize(const Component& c, const char* what, Vec3& v) {
   if (!finite(v)) {
-    log(where(c) + ": " + what + " must be three numbers, not " + toText(v));
+    log(c.describe() + ": " + what + " must be three numbers, not " + toText(v));
     return false;
   }
   if (v.x < 0 || v.y < 0 || v.z < 0) {
     const Vec3 a = glm::abs(v);
-    log(where(c) + ": " + what + " " + toText(v) + " is negative; using " + toText(a));
+    log(c.describe() + ": " + what + " " + toText(v) + " is negative; using " + toText(a));
     v = a;
   }
   return true;
@@ -56,7 +54,7 @@ Collider::~Collider() {
 
 void Collider::setCenter(const Vec3& c) {
   if (!finite(c)) {
-    log(where(*this) + ": center must be three numbers, not " + toText(c));
+    log(describe() + ": center must be three numbers, not " + toText(c));
     return;
   }
   center_ = c;
@@ -78,7 +76,7 @@ GameObject* Collider::attachedBody() const {
 }
 
 void Collider::onEnable() {
-  if (auto* physics = engine::PhysicsWorld::current()) physics->add(*this);
+  if (auto* physics = engine::PhysicsWorld::of(engine::World::current())) physics->add(*this);
 }
 
 void Collider::onDisable() {
@@ -159,7 +157,7 @@ void CapsuleCollider::setHeight(float h) {
 
 void CapsuleCollider::setDirection(int axis) {
   if (axis < 0 || axis > 2) {
-    log(where(*this) + ": direction must be 0 (x), 1 (y) or 2 (z), not " + toText(axis));
+    log(describe() + ": direction must be 0 (x), 1 (y) or 2 (z), not " + toText(axis));
     return;
   }
   direction_ = axis;
@@ -187,7 +185,7 @@ const ClassInfo& CapsuleCollider::staticClass() {
 void CompoundCollider::setCenters(std::vector<Vec3> c) {
   for (const Vec3& v : c)
     if (!finite(v)) {
-      log(where(*this) + ": centers must be numbers, not " + toText(v));
+      log(describe() + ": centers must be numbers, not " + toText(v));
       return;
     }
   centers_ = std::move(c);
@@ -243,15 +241,15 @@ const ClassInfo& CompoundCollider::staticClass() {
 // Colliders made later find their body themselves, so without a physics world there is
 // nobody to tell.
 void KinematicBody::onEnable() {
-  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find(engine::World::current())) physics->bodiesChanged();
 }
 
 void KinematicBody::onDisable() {
-  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find(engine::World::current())) physics->bodiesChanged();
 }
 
 void KinematicBody::onDestroy() {
-  if (auto* physics = engine::PhysicsWorld::find()) physics->bodiesChanged();
+  if (auto* physics = engine::PhysicsWorld::find(engine::World::current())) physics->bodiesChanged();
 }
 
 const ClassInfo& KinematicBody::staticClass() {

@@ -9,18 +9,16 @@
 #include "engine/physics/shape_geometry.hpp"
 
 namespace renovo::engine {
-class PhysicsWorld;
-}
 
-namespace renovo::detail {
+class PhysicsWorld;
 
 struct PhysicsEntry {
   Collider* collider = nullptr;
-  engine::PhysicsWorld* owner = nullptr;
+  PhysicsWorld* owner = nullptr;
   std::uint64_t serial = 0;       // registration order, for a stable contact order
   std::size_t index = 0;          // in the world's list
   bool dirty = false;             // sizes changed since it was last mirrored
-  engine::ShapeGeometry geometry;
+  ShapeGeometry geometry;
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> parts;
   btCollisionObject object;
@@ -36,4 +34,4 @@ struct PhysicsAccess {
 
 inline PhysicsEntry* entryOf(const btCollisionObject* o) { return static_cast<PhysicsEntry*>(o->getUserPointer()); }
 
-}  // namespace renovo::detail
+}  // namespace renovo::engine

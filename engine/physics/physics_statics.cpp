@@ -37,7 +37,7 @@ Transform* RaycastHit::transform() const { return collider ? &collider->transfor
 
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, bool hitTriggers,
                       RaycastHit& hit) {
-  auto* physics = engine::PhysicsWorld::current();
+  auto* physics = engine::PhysicsWorld::of(engine::World::current());
   if (!physics || !usableRay("Physics.raycast", origin, direction, maxDistance)) return false;
   return physics->raycast(origin, direction, maxDistance, mask, hitTriggers, hit);
 }
@@ -48,18 +48,18 @@ bool Physics::raycast(const Ray& ray, float maxDistance, LayerMask mask, bool hi
 
 std::vector<RaycastHit> Physics::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             LayerMask mask, bool hitTriggers) {
-  auto* physics = engine::PhysicsWorld::current();
+  auto* physics = engine::PhysicsWorld::of(engine::World::current());
   if (!physics || !usableRay("Physics.raycastAll", origin, direction, maxDistance)) return {};
   return physics->raycastAll(origin, direction, maxDistance, mask, hitTriggers);
 }
 
 float Physics::fixedStep() {
-  auto* physics = engine::PhysicsWorld::current();
+  auto* physics = engine::PhysicsWorld::of(engine::World::current());
   return physics ? static_cast<float>(physics->fixedStep()) : 1.0f / 50.0f;
 }
 
 void Physics::setFixedStep(float seconds) {
-  if (auto* physics = engine::PhysicsWorld::current()) physics->setFixedStep(seconds);
+  if (auto* physics = engine::PhysicsWorld::of(engine::World::current())) physics->setFixedStep(seconds);
 }
 
 Ray viewportRay(const Transform& camera, float fieldOfViewDegrees, float aspect, Vec2 viewportPoint) {

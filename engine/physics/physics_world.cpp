@@ -14,11 +14,6 @@
 
 namespace renovo::engine {
 
-using detail::ComponentAccess;
-using detail::entryOf;
-using detail::PhysicsAccess;
-using detail::PhysicsEntry;
-
 namespace {
 
 // Surfaces this close count as touching for contact steps, so an object resting on a
@@ -276,7 +271,7 @@ struct PhysicsWorld::Impl {
     if (g.kind == ShapeGeometry::Kind::Compound) {
       if (auto* compound = dynamic_cast<const CompoundCollider*>(e.collider);
           compound && compound->centers().size() != compound->sizes().size())
-        log("CompoundCollider on '" + compound->gameObject().name() + "': " + toText(compound->centers().size()) +
+        log(compound->describe() + ": " + toText(compound->centers().size()) +
             " centers but " + toText(compound->sizes().size()) + " sizes; using " + toText(g.parts.size()) + " boxes");
       auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(g.parts.size()));
       for (const auto& p : g.parts) {
@@ -392,16 +387,6 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld* PhysicsWorld::current() {
-  World* w = World::current();
-  return w ? &w->system<PhysicsWorld>() : nullptr;
-}
-
-PhysicsWorld* PhysicsWorld::find() {
-  World* w = World::current();
-  return w ? w->findSystem<PhysicsWorld>() : nullptr;
-}
-
 void PhysicsWorld::setFixedStep(double seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) {
     log("Physics: the fixed step must be a positive number of seconds, not " + toText(seconds));
@@ -472,7 +457,7 @@ void PhysicsWorld::step() {
   };
   // Every component of the object hears it, enabled or not, so one may enable itself.
   auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
-    auto& comps = detail::GameObjectAccess::components(self->gameObject());
+    auto& comps = engine::GameObjectAccess::components(self->gameObject());
     for (std::size_t i = 0; i < comps.size(); ++i) {
       if (!stillTouching(self, other)) return;
       Component& c = *comps[i];

@@ -11,17 +11,12 @@
 
 namespace renovo::engine {
 
-class PhysicsWorld final : public WorldSystem {
+class PhysicsWorld final : public System<PhysicsWorld> {
  public:
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-
-  // The running world's physics, made on first use; null when no world runs.
-  static PhysicsWorld* current();
-  // The running world's physics if it has been made, else null.
-  static PhysicsWorld* find();
 
   // Steps run on game time in the Physics stage: none at time scale 0, and never more than
   // maxStepsPerFrame in one frame (the time beyond is dropped).

@@ -213,14 +213,14 @@ std::shared_ptr<Mesh> loadMeshFile(const std::string& dir, const std::string& na
 }
 
 void registerRenderLoaders() {
-  ResourceCache::setDefaultLoader(Material::Kind, [](const std::string& d, const std::string& n) {
-    return std::static_pointer_cast<Resource>(loadMaterialFile(d, n));
+  ResourceCache::registerLoader(Material::Kind, [](ResourceCache& c, const std::string& n) {
+    return std::static_pointer_cast<Resource>(loadMaterialFile(c.contentDir(), n));
   });
-  ResourceCache::setDefaultLoader(Sprite::Kind, [](const std::string& d, const std::string& n) {
-    return std::static_pointer_cast<Resource>(loadSpriteFile(d, n));
+  ResourceCache::registerLoader(Sprite::Kind, [](ResourceCache& c, const std::string& n) {
+    return std::static_pointer_cast<Resource>(loadSpriteFile(c.contentDir(), n));
   });
-  ResourceCache::setDefaultLoader(Mesh::Kind, [](const std::string& d, const std::string& n) {
-    return std::static_pointer_cast<Resource>(loadMeshFile(d, n));
+  ResourceCache::registerLoader(Mesh::Kind, [](ResourceCache& c, const std::string& n) {
+    return std::static_pointer_cast<Resource>(loadMeshFile(c.contentDir(), n));
   });
 }
 

@@ -9,9 +9,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/render/gl/gl_program.hpp"
-#include "engine/render/gl/text_raster.hpp"
 #include "engine/core/screen.hpp"
+#include "engine/render/draw_queue.hpp"
+#include "engine/render/frustum.hpp"
+#include "engine/render/gl/gl_program.hpp"
+#include "engine/render/gl/gl_state.hpp"
+#include "engine/render/gl/gpu_resources.hpp"
+#include "engine/render/gl/scaled_target.hpp"
+#include "engine/render/gl/text_raster.hpp"
+#include "engine/render/render_scale.hpp"
 #include "engine/render/stb.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -24,61 +30,82 @@ namespace renovo::engine {
 
 namespace {
 
-struct GpuMesh {
-  std::weak_ptr<Mesh> source;
-  std::uint64_t version = 0;
-  GLuint vao = 0, vbo = 0, ibo = 0;
+// Larger runs are split; it bounds how much one call asks of a driver.
+constexpr std::size_t kMaxInstances = 1024;
+
+float channel(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+void* byteOffset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+// A GL name as a rank key; 0 (none) stays null.
+const void* asKey(GLuint name) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(name)); }
+
+gl::InstanceData placement(const Mat4& model) {
+  gl::InstanceData d{};
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  std::copy_n(glm::value_ptr(model), 16, d.model);
+  std::copy_n(glm::value_ptr(normal), 9, d.normal);
+  return d;
+}
+
+// What a material sets, read once a frame however many draws use it.
+struct MaterialState {
+  GLuint texture = 0;
+  Color color;
+  bool lit = false;
+  Color emission;
+  float gloss = 0;
+  Vec2 tile{1, 1};
 };
 
-struct GpuTexture {
-  std::weak_ptr<Sprite> source;
-  std::uint64_t version = 0;
-  GLuint id = 0;
-};
-
-struct Draw {
+// One sub-mesh of a renderer the camera can see.
+struct SurfaceItem {
   const MeshRenderer* renderer;
-  GpuMesh* mesh;
+  gl::GpuMesh* mesh;
   Mesh::SubMesh part;
-  std::shared_ptr<Material> material;
+  const Material* material;
+  const MaterialState* state;
   Mat4 model;
   const Highlight* highlight;
   float distance;
 };
 
-float channel(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-Vec2 textOrigin(TextAnchor a, const Rect& r, float w, float h) {
-  const int col = static_cast<int>(a) % 3, row = static_cast<int>(a) / 3;
-  const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
-  const float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
-  return {std::round(x), std::round(y)};
-}
-
 }  // namespace
 
 struct RenderSystem::Impl {
   gl::Program surface, ui;
-  GLuint white = 0;
+  gl::StateCache state;
+  gl::GpuResources gpu;
+  gl::TextRaster text;
+  gl::ScaledTarget scaled;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint quadVao = 0, quadVbo = 0;  // a unit quad for sprites and world text
-  std::unordered_map<const Mesh*, GpuMesh> meshes;
-  std::unordered_map<const Sprite*, GpuTexture> textures;
-  gl::TextRaster text;
+  GLuint instanceVbo = 0;
   int width = 1280, height = 720;
   std::int64_t frames = 0;
 
-  // Uniform locations of the surface program.
-  GLint uModel, uViewProj, uNormalMat, uTile, uColor, uLit, uLightDir, uLightColor, uAmbient, uEmission, uHighlight,
-      uCameraPos, uGloss, uTex;
+  // Uniform locations.
+  GLint uViewProj, uTile, uColor, uLit, uLightDir, uLightColor, uAmbient, uEmission, uHighlight, uCameraPos, uGloss,
+      uTex, uUiScreen, uUiTex;
+
+  // This frame's camera and surfaces; kept between frames to reuse their memory.
+  Mat4 viewProj{1};
+  Vec3 eye{0};
+  std::vector<SurfaceItem> items;
+  std::unordered_map<const Material*, MaterialState> materials;
+  std::vector<SurfaceDraw> opaque;
+  std::vector<DrawRun> runs;
+  std::vector<std::size_t> outlines, blended;  // items
+  std::vector<gl::InstanceData> instances;
+  std::size_t outlineBase = 0, blendedBase = 0;
+  RankTable shaderRanks, materialRanks, textureRanks, meshRanks, highlightRanks;
+  UiGeometry uiGeometry;
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
     ui.build(gl::kUiVertex, gl::kUiFragment, "ui");
     auto u = [&](const char* n) { return surface.uniform(n); };
-    uModel = u("uModel");
     uViewProj = u("uViewProj");
-    uNormalMat = u("uNormalMat");
     uTile = u("uTile");
     uColor = u("uColor");
     uLit = u("uLit");
@@ -90,26 +117,21 @@ struct RenderSystem::Impl {
     uCameraPos = u("uCameraPos");
     uGloss = u("uGloss");
     uTex = u("uTex");
-
-    const std::uint8_t px[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white);
-    glBindTexture(GL_TEXTURE_2D, white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    uUiScreen = ui.uniform("uScreen");
+    uUiTex = ui.uniform("uTex");
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVbo);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, color)));
 
-    // A quad facing -z, corners at +-0.5.
+    // A quad facing -z, corners at +-0.5. Its placement is a constant attribute value.
     auto q = Mesh::primitive("quad");
     std::vector<MeshVertex> corners;
     for (std::uint32_t i : q->indices) corners.push_back(q->vertices[i]);
@@ -119,122 +141,330 @@ struct RenderSystem::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(MeshVertex)), corners.data(),
                  GL_STATIC_DRAW);
-    meshLayout();
+    gl::GpuResources::meshLayout();
     glBindVertexArray(0);
+
+    glGenBuffers(1, &instanceVbo);
   }
 
   ~Impl() {
-    for (auto& [k, m] : meshes) release(m);
-    for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
-    glDeleteTextures(1, &white);
     glDeleteBuffers(1, &uiVbo);
     glDeleteVertexArrays(1, &uiVao);
     glDeleteBuffers(1, &quadVbo);
     glDeleteVertexArrays(1, &quadVao);
+    glDeleteBuffers(1, &instanceVbo);
   }
 
-  static void meshLayout() {
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  }
+  // ---- the 3D view ----
 
-  static void release(GpuMesh& m) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    m.vao = m.vbo = m.ibo = 0;
-  }
-
-  GpuMesh* upload(const std::shared_ptr<Mesh>& mesh) {
-    GpuMesh& g = meshes[mesh.get()];
-    // A freed mesh's address may come back for a new one: the weak handle tells them apart.
-    if (g.vao && g.source.lock() == mesh && g.version == mesh->version()) return &g;
-    release(g);
-    g.source = mesh;
-    g.version = mesh->version();
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
-                 mesh->vertices.data(), GL_STATIC_DRAW);
-    meshLayout();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    return &g;
-  }
-
-  GLuint texture(const std::shared_ptr<Sprite>& s) {
-    if (!s) return white;
-    GpuTexture& t = textures[s.get()];
-    if (t.id && t.source.lock() == s && t.version == s->version()) return t.id;
-    if (!t.id) glGenTextures(1, &t.id);
-    t.source = s;
-    t.version = s->version();
-    glBindTexture(GL_TEXTURE_2D, t.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s->width(), s->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, s->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, s->smooth ? GL_LINEAR : GL_NEAREST);
-    const GLint wrap = s->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    return t.id;
-  }
-
-  // Forgets uploads whose source is gone.
-  void sweep() {
-    for (auto it = meshes.begin(); it != meshes.end();) {
-      if (it->second.source.expired()) {
-        release(it->second);
-        it = meshes.erase(it);
-      } else {
-        ++it;
-      }
+  // Binds the target the 3D view is drawn into and clears it; true when it is the
+  // scaled one, to be stretched over the window afterwards.
+  bool beginView(const Camera* cam, float scale) {
+    bool small = false;
+    int w = width, h = height;
+    if (cam && scale < 1) {
+      w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+      h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+      small = scaled.bind(w, h);
+      if (!small) w = width, h = height;
     }
-    for (auto it = textures.begin(); it != textures.end();) {
-      if (it->second.source.expired()) {
-        glDeleteTextures(1, &it->second.id);
-        it = textures.erase(it);
-      } else {
-        ++it;
-      }
+    glViewport(0, 0, w, h);
+    const Color bg = cam ? cam->backgroundColor : Color(0.08f, 0.08f, 0.1f, 1);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    state.depthMask(true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return small;
+  }
+
+  void endView(bool small) {
+    if (!small) return;
+    scaled.present(width, height);
+    glViewport(0, 0, width, height);
+  }
+
+  void setCamera(const Camera& cam) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    viewProj = cam.projectionMatrix(aspect) * cam.viewMatrix();
+    eye = cam.transform().position();
+    state.useProgram(surface.id());
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    state.uniform(uTex, 0);
+    state.uniform(uCameraPos, eye.x, eye.y, eye.z);
+    const Color ambient = RenderSettings::ambientLight();
+    state.uniform(uAmbient, ambient.r, ambient.g, ambient.b);
+    if (Light* sun = RenderSettings::sun()) {
+      const Vec3 d = glm::normalize(sun->direction());
+      state.uniform(uLightDir, d.x, d.y, d.z);
+      state.uniform(uLightColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                    sun->color.b * sun->intensity);
+    } else {
+      state.uniform(uLightDir, 0, -1, 0);
+      state.uniform(uLightColor, 0, 0, 0);
     }
   }
 
-  void setMaterial(const Material& m, const Highlight* h, bool outline) {
-    const Color c = outline && h ? h->color : m.color();
-    glUniform4f(uColor, c.r, c.g, c.b, c.a);
-    glUniform1i(uLit, !outline && m.shader().lit() ? 1 : 0);
-    const Color e = m.getColor("_EmissionColor");
-    glUniform3f(uEmission, outline ? 0 : e.r, outline ? 0 : e.g, outline ? 0 : e.b);
-    glUniform1f(uGloss, m.getFloat("_Glossiness"));
-    const Vec2 tile = m.mainTextureScale();
-    glUniform2f(uTile, tile.x, tile.y);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, outline ? white : texture(m.mainTexture()));
-    if (h && !outline) glUniform4f(uHighlight, h->color.r, h->color.g, h->color.b, channel(h->tint));
-    else glUniform4f(uHighlight, 0, 0, 0, 0);
+  const MaterialState& materialState(const Material& m) {
+    auto [it, added] = materials.try_emplace(&m);
+    if (added) {
+      MaterialState& s = it->second;
+      s.texture = gpu.texture(m.mainTexture());
+      s.color = m.color();
+      s.lit = m.shader().lit();
+      s.emission = m.getColor("_EmissionColor");
+      s.gloss = m.getFloat("_Glossiness");
+      s.tile = m.mainTextureScale();
+    }
+    return it->second;
   }
 
-  void setModel(const Mat4& model) {
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, glm::value_ptr(normal));
+  // Every sub-mesh the camera can see, opaque ones sorted by state and cut into runs,
+  // blended ones far to near, and all their placements in one buffer.
+  void collectSurfaces(Stats& stats) {
+    items.clear();
+    materials.clear();
+    opaque.clear();
+    outlines.clear();
+    blended.clear();
+    for (RankTable* t : {&shaderRanks, &materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
+    const Frustum view = Frustum::fromViewProjection(viewProj);
+    for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
+      const auto& mesh = r->mesh();
+      if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
+      const Mat4 model = r->transform().localToWorld();
+      const Bounds box = worldBounds(mesh->bounds(), model);
+      if (!view.intersects(box)) {
+        ++stats.culled;
+        continue;
+      }
+      ++stats.renderers;
+      const Highlight* h = r->gameObject().getComponentInParent<Highlight>();
+      if (h && !h->enabled()) h = nullptr;
+      gl::GpuMesh* gm = gpu.mesh(mesh);
+      const float dist = glm::length(box.center - eye);
+      for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
+        const auto m = r->materialForSlot(s);
+        if (!m) continue;
+        const MaterialState& ms = materialState(*m);
+        const std::size_t index = items.size();
+        items.push_back({r, gm, mesh->subMeshes[s], m.get(), &ms, model, h, dist});
+        if (ms.color.a < 1) {
+          blended.push_back(index);
+        } else {
+          opaque.push_back({shaderRanks.of(&m->shader()), materialRanks.of(m.get()),
+                            textureRanks.of(asKey(ms.texture)), meshRanks.of(gm), mesh->subMeshes[s].firstIndex,
+                            highlightRanks.of(h), dist, index});
+        }
+      }
+    }
+    // Uploads bound their own textures, arrays and buffers.
+    state.forgetTexture();
+    state.forgetVertexArray();
+
+    sortByState(opaque);
+    runs = instanceRuns(opaque, kMaxInstances);
+    std::stable_sort(blended.begin(), blended.end(),
+                     [&](std::size_t a, std::size_t b) { return items[a].distance > items[b].distance; });
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].highlight) outlines.push_back(i);
+    // Opaque items were pushed before blended ones of the same renderer; outlines keep
+    // the old order: every opaque one, then every blended one.
+    std::stable_partition(outlines.begin(), outlines.end(), [&](std::size_t i) { return items[i].state->color.a >= 1; });
+
+    instances.clear();
+    for (const SurfaceDraw& d : opaque) instances.push_back(placement(items[d.source].model));
+    outlineBase = instances.size();
+    for (std::size_t i : outlines) {
+      const SurfaceItem& it = items[i];
+      const Bounds lb = it.renderer->mesh()->bounds();
+      const float k = 1 + std::max(0.0f, it.highlight->outline) * 2;
+      instances.push_back(placement(it.model * glm::translate(Mat4(1), lb.center) * glm::scale(Mat4(1), Vec3(k)) *
+                                    glm::translate(Mat4(1), -lb.center)));
+    }
+    blendedBase = instances.size();
+    for (std::size_t i : blended) instances.push_back(placement(items[i].model));
+    if (instances.empty()) return;
+    state.bindArrayBuffer(instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)), instances.data(),
+                 GL_STREAM_DRAW);
   }
 
-  void drawPart(const Draw& d) {
-    glBindVertexArray(d.mesh->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.part.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.part.firstIndex) * sizeof(std::uint32_t)));
+  void applyMaterial(const MaterialState& m, const Highlight* h, bool outline) {
+    const Color c = outline && h ? h->color : m.color;
+    state.uniform(uColor, c.r, c.g, c.b, c.a);
+    state.uniform(uLit, !outline && m.lit ? 1 : 0);
+    const Color e = outline ? Color(0, 0, 0, 0) : m.emission;
+    state.uniform(uEmission, e.r, e.g, e.b);
+    state.uniform(uGloss, m.gloss);
+    state.uniform(uTile, m.tile.x, m.tile.y);
+    state.bindTexture(outline ? gpu.white() : m.texture);
+    if (h && !outline) state.uniform(uHighlight, h->color.r, h->color.g, h->color.b, channel(h->tint));
+    else state.uniform(uHighlight, 0, 0, 0, 0);
+  }
+
+  // `count` instances of an item's sub-mesh, their placements from instance `first` on.
+  void drawInstances(const SurfaceItem& it, std::size_t first, std::size_t count, Stats& stats) {
+    state.bindVertexArray(it.mesh->vao);
+    state.bindArrayBuffer(instanceVbo);
+    gl::GpuResources::pointInstances(first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.part.indexCount), GL_UNSIGNED_INT,
+                            byteOffset(static_cast<std::size_t>(it.part.firstIndex) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+  }
+
+  void drawOpaque(Stats& stats) {
+    state.depthTest(true);
+    glDepthFunc(GL_LEQUAL);
+    state.cullFace(true);
+    glFrontFace(GL_CW);  // the engine is left-handed
+    state.cullSide(GL_BACK);
+    state.blend(false);
+    for (const DrawRun& run : runs) {
+      const SurfaceItem& it = items[opaque[run.first].source];
+      applyMaterial(*it.state, it.highlight, false);
+      drawInstances(it, run.first, run.count, stats);
+    }
+  }
+
+  // Highlight outlines: the back of a slightly larger shell shows around the object.
+  void drawOutlines(Stats& stats) {
+    state.cullSide(GL_FRONT);
+    for (std::size_t n = 0; n < outlines.size(); ++n) {
+      const SurfaceItem& it = items[outlines[n]];
+      applyMaterial(*it.state, it.highlight, true);
+      drawInstances(it, outlineBase + n, 1, stats);
+    }
+    state.cullSide(GL_BACK);
+  }
+
+  void drawBlended(Stats& stats) {
+    state.blend(true);
+    state.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state.depthMask(false);
+    for (std::size_t n = 0; n < blended.size(); ++n) {
+      const SurfaceItem& it = items[blended[n]];
+      applyMaterial(*it.state, it.highlight, false);
+      drawInstances(it, blendedBase + n, 1, stats);
+    }
+  }
+
+  // A quad's placement as constant attribute values: the quad has no instance buffer.
+  static void placeQuad(const Mat4& model) {
+    const gl::InstanceData d = placement(model);
+    for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(gl::kAttrModel + i, d.model + 4 * i);
+    for (GLuint i = 0; i < 3; ++i) glVertexAttrib3fv(gl::kAttrNormalMatrix + i, d.normal + 3 * i);
+  }
+
+  // Sprites and world texts: flat, unlit, both sides, blended, after the surfaces.
+  void drawFlat(Stats& stats) {
+    state.cullFace(false);
+    state.uniform(uLit, 0);
+    state.uniform(uEmission, 0, 0, 0);
+    state.uniform(uHighlight, 0, 0, 0, 0);
+    state.uniform(uTile, 1, 1);
+    state.bindVertexArray(quadVao);
+    for (SpriteRenderer* s : findObjectsOfType<SpriteRenderer>()) {
+      if (!s->enabled() || !s->sprite) continue;
+      const Vec2 size = s->size();
+      placeQuad(s->transform().localToWorld() * glm::scale(Mat4(1), Vec3(size.x, size.y, 1)));
+      state.uniform(uColor, s->color.r, s->color.g, s->color.b, s->color.a);
+      state.bindTexture(gpu.texture(s->sprite));
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      ++stats.drawCalls;
+    }
+    for (Text3D* t : findObjectsOfType<Text3D>()) {
+      if (!t->enabled() || t->text.empty() || t->fontSize <= 0) continue;
+      // Drawn at a fixed pixel size and scaled, so far texts need no new textures.
+      const int px = 64;
+      const int col = static_cast<int>(t->alignment) % 3;
+      const gl::TextTexture& tex = text.get(t->text, px, false, 0, col);
+      if (!tex.texture) continue;
+      const float metresPerPixel = t->fontSize * t->characterSize / static_cast<float>(px);
+      const float w = tex.width * metresPerPixel, h = tex.height * metresPerPixel;
+      const Rect o = placeText(t->alignment, Rect{0, 0, 0, 0}, w, h);
+      placeQuad(t->transform().localToWorld() * glm::translate(Mat4(1), Vec3(o.x + w * 0.5f, o.y + h * 0.5f, 0)) *
+                glm::scale(Mat4(1), Vec3(w, h, 1)));
+      state.uniform(uColor, t->color.r, t->color.g, t->color.b, t->color.a);
+      state.bindTexture(tex.texture);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      ++stats.drawCalls;
+    }
+    state.depthMask(true);
+  }
+
+  // ---- the UI ----
+
+  // The frame's UI items and the on-screen controls as one vertex list.
+  void buildUi(World& world, Stats& stats) {
+    uiGeometry.clear();
+    const GLuint atlas = text.atlas();
+    const Vec2 white(text.whiteU(), text.whiteV());
+    const auto list = buildUiDrawList();
+    stats.uiItems = static_cast<int>(list.size());
+    for (const auto& item : list) {
+      if (item.kind == UiDrawItem::Kind::Triangles) {
+        if (item.sprite) uiGeometry.add(gpu.texture(item.sprite), item.vertices);
+        else uiGeometry.addSolid(atlas, white, item.vertices);
+        continue;
+      }
+      const int col = static_cast<int>(item.alignment) % 3;
+      const int px = static_cast<int>(std::lround(item.pixelSize));
+      const gl::TextTexture& tex = text.get(item.text, px, item.bold, static_cast<int>(std::ceil(item.rect.width)), col,
+                                            gl::TextRaster::Placement::Atlas);
+      if (!tex.texture) continue;
+      const Rect r = placeText(item.alignment, item.rect, static_cast<float>(tex.width), static_cast<float>(tex.height));
+      uiGeometry.addQuad(tex.texture, r, {tex.u0, tex.v0}, {tex.u1, tex.v1}, item.color);
+    }
+
+    // The on-screen controls, once a finger has been seen.
+    if (auto* uis = UiSystem::find(&world); uis && uis->touchControls().visible()) {
+      const auto l = TouchControls::layoutFor({static_cast<float>(width), static_cast<float>(height)});
+      auto disc = [&](Vec2 c, float r, Color col) {
+        std::vector<UiVertex> v;
+        const int n = 40;
+        for (int i = 0; i < n; ++i) {
+          const float a0 = 6.2831853f * i / n, a1 = 6.2831853f * (i + 1) / n;
+          v.push_back({c, {0, 0}, col});
+          v.push_back({c + Vec2(std::sin(a0), std::cos(a0)) * r, {0, 0}, col});
+          v.push_back({c + Vec2(std::sin(a1), std::cos(a1)) * r, {0, 0}, col});
+        }
+        uiGeometry.addSolid(atlas, white, v);
+      };
+      auto& touch = uis->touchControls();
+      disc(l.joystickCentre, l.joystickRadius, Color(1, 1, 1, 0.18f));
+      disc(l.joystickCentre + touch.knob() * l.joystickRadius, l.joystickRadius * 0.45f, Color(1, 1, 1, 0.5f));
+      disc(l.jumpCentre, l.jumpRadius, Color(1, 1, 1, touch.jumpHeld() ? 0.55f : 0.3f));
+      disc(l.runCentre, l.runRadius, Color(1, 1, 1, touch.runHeld() ? 0.55f : 0.3f));
+    }
+    // Rasterizing text and uploading pictures bound their own textures.
+    state.forgetTexture();
+  }
+
+  void drawUi(Stats& stats) {
+    if (uiGeometry.vertices().empty()) return;
+    state.depthTest(false);
+    state.cullFace(false);
+    state.blend(true);
+    state.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    state.useProgram(ui.id());
+    state.uniform(uUiScreen, static_cast<float>(width), static_cast<float>(height));
+    state.uniform(uUiTex, 0);
+    state.bindVertexArray(uiVao);
+    state.bindArrayBuffer(uiVbo);
+    const auto& v = uiGeometry.vertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+    for (const UiBatch& b : uiGeometry.batches()) {
+      state.bindTexture(b.texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+      ++stats.drawCalls;
+    }
+  }
+
+  void endFrame() {
+    state.bindVertexArray(0);
+    state.blend(false);
+    text.endFrame();
+    if (++frames % 300 == 0) gpu.sweep();
   }
 };
 
@@ -251,201 +481,34 @@ void RenderSystem::attach() {
 void RenderSystem::setViewport(int width, int height) {
   impl_->width = std::max(width, 1);
   impl_->height = std::max(height, 1);
-  auto& screen = world_.system<ScreenState>();
+  auto& screen = ScreenState::of(world_);
   screen.width = impl_->width;
   screen.height = impl_->height;
+}
+
+void RenderSystem::setRenderScale(float scale) {
+  scale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, kMaxRenderScale) : 1.0f;
 }
 
 void RenderSystem::render() {
   Impl& g = *impl_;
   stats_ = {};
-  glViewport(0, 0, g.width, g.height);
+  // Text, uploads and the window may have touched GL since the last frame.
+  g.state.invalidate();
   Camera* cam = Camera::main();
-  const Color bg = cam ? cam->backgroundColor : Color(0.08f, 0.08f, 0.1f, 1);
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+  const bool small = g.beginView(cam, scale_);
   if (cam) {
-    const float aspect = static_cast<float>(g.width) / static_cast<float>(g.height);
-    const Mat4 viewProj = cam->projectionMatrix(aspect) * cam->viewMatrix();
-    const Vec3 eye = cam->transform().position();
-    glUseProgram(g.surface.id());
-    glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(g.uTex, 0);
-    glUniform3f(g.uCameraPos, eye.x, eye.y, eye.z);
-    const Color ambient = RenderSettings::ambientLight();
-    glUniform3f(g.uAmbient, ambient.r, ambient.g, ambient.b);
-    if (Light* sun = RenderSettings::sun()) {
-      const Vec3 d = glm::normalize(sun->direction());
-      glUniform3f(g.uLightDir, d.x, d.y, d.z);
-      glUniform3f(g.uLightColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                  sun->color.b * sun->intensity);
-    } else {
-      glUniform3f(g.uLightDir, 0, -1, 0);
-      glUniform3f(g.uLightColor, 0, 0, 0);
-    }
-
-    std::vector<Draw> opaque, blended;
-    for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
-      if (!r->enabled() || !r->mesh() || r->mesh()->indices.empty()) continue;
-      ++stats_.renderers;
-      const Mat4 model = r->transform().localToWorld();
-      const Highlight* h = r->gameObject().getComponentInParent<Highlight>();
-      if (h && !h->enabled()) h = nullptr;
-      GpuMesh* gm = g.upload(r->mesh());
-      const float dist = glm::length(r->bounds().center - eye);
-      for (std::size_t s = 0; s < r->mesh()->subMeshes.size(); ++s) {
-        auto m = r->materialForSlot(s);
-        if (!m) continue;
-        Draw d{r, gm, r->mesh()->subMeshes[s], m, model, h, dist};
-        (m->color().a < 1 ? blended : opaque).push_back(std::move(d));
-      }
-    }
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);  // the engine is left-handed
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    for (const Draw& d : opaque) {
-      g.setModel(d.model);
-      g.setMaterial(*d.material, d.highlight, false);
-      g.drawPart(d);
-      ++stats_.drawCalls;
-    }
-    // Highlight outlines: the back of a slightly larger shell shows around the object.
-    glCullFace(GL_FRONT);
-    for (const auto* list : {&opaque, &blended})
-      for (const Draw& d : *list) {
-        if (!d.highlight) continue;
-        const Bounds lb = d.renderer->mesh()->bounds();
-        const float k = 1 + std::max(0.0f, d.highlight->outline) * 2;
-        const Mat4 shell = d.model * glm::translate(Mat4(1), lb.center) * glm::scale(Mat4(1), Vec3(k)) *
-                           glm::translate(Mat4(1), -lb.center);
-        g.setModel(shell);
-        g.setMaterial(*d.material, d.highlight, true);
-        g.drawPart(d);
-        ++stats_.drawCalls;
-      }
-    glCullFace(GL_BACK);
-
-    std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const Draw& d : blended) {
-      g.setModel(d.model);
-      g.setMaterial(*d.material, d.highlight, false);
-      g.drawPart(d);
-      ++stats_.drawCalls;
-    }
-
-    // Sprites and world texts: flat, unlit, both sides.
-    glDisable(GL_CULL_FACE);
-    glUniform1i(g.uLit, 0);
-    glUniform3f(g.uEmission, 0, 0, 0);
-    glUniform4f(g.uHighlight, 0, 0, 0, 0);
-    glUniform2f(g.uTile, 1, 1);
-    glBindVertexArray(g.quadVao);
-    for (SpriteRenderer* s : findObjectsOfType<SpriteRenderer>()) {
-      if (!s->enabled() || !s->sprite) continue;
-      const Vec2 size = s->size();
-      g.setModel(s->transform().localToWorld() * glm::scale(Mat4(1), Vec3(size.x, size.y, 1)));
-      glUniform4f(g.uColor, s->color.r, s->color.g, s->color.b, s->color.a);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, g.texture(s->sprite));
-      glDrawArrays(GL_TRIANGLES, 0, 6);
-      ++stats_.drawCalls;
-    }
-    for (Text3D* t : findObjectsOfType<Text3D>()) {
-      if (!t->enabled() || t->text.empty() || t->fontSize <= 0) continue;
-      // Drawn at a fixed pixel size and scaled, so far texts need no new textures.
-      const int px = 64;
-      const int col = static_cast<int>(t->alignment) % 3;
-      const gl::TextTexture& tex = g.text.get(t->text, px, false, 0, col);
-      if (!tex.texture) continue;
-      const float metresPerPixel = t->fontSize * t->characterSize / static_cast<float>(px);
-      const float w = tex.width * metresPerPixel, h = tex.height * metresPerPixel;
-      const Vec2 o = textOrigin(t->alignment, Rect{0, 0, 0, 0}, w, h);
-      const Mat4 m = t->transform().localToWorld() * glm::translate(Mat4(1), Vec3(o.x + w * 0.5f, o.y + h * 0.5f, 0)) *
-                     glm::scale(Mat4(1), Vec3(w, h, 1));
-      g.setModel(m);
-      glUniform4f(g.uColor, t->color.r, t->color.g, t->color.b, t->color.a);
-      glBindTexture(GL_TEXTURE_2D, tex.texture);
-      glDrawArrays(GL_TRIANGLES, 0, 6);
-      ++stats_.drawCalls;
-    }
-    glDepthMask(GL_TRUE);
+    g.setCamera(*cam);
+    g.collectSurfaces(stats_);
+    g.drawOpaque(stats_);
+    g.drawOutlines(stats_);
+    g.drawBlended(stats_);
+    g.drawFlat(stats_);
   }
-
-  // ---- UI ----
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(g.ui.id());
-  glUniform2f(g.ui.uniform("uScreen"), static_cast<float>(g.width), static_cast<float>(g.height));
-  glUniform1i(g.ui.uniform("uTex"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(g.uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-  auto drawTriangles = [&](const std::vector<UiVertex>& v, GLuint tex) {
-    if (v.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-    ++stats_.drawCalls;
-  };
-  auto items = buildUiDrawList();
-  stats_.uiItems = static_cast<int>(items.size());
-  for (const auto& item : items) {
-    if (item.kind == UiDrawItem::Kind::Triangles) {
-      drawTriangles(item.vertices, g.texture(item.sprite));
-      continue;
-    }
-    const int col = static_cast<int>(item.alignment) % 3;
-    const int px = static_cast<int>(std::lround(item.pixelSize));
-    const gl::TextTexture& tex = g.text.get(item.text, px, item.bold, static_cast<int>(std::ceil(item.rect.width)), col);
-    if (!tex.texture) continue;
-    const Vec2 o = textOrigin(item.alignment, item.rect, static_cast<float>(tex.width), static_cast<float>(tex.height));
-    const Rect r{o.x, o.y, static_cast<float>(tex.width), static_cast<float>(tex.height)};
-    const Color c = item.color;
-    std::vector<UiVertex> v{{{r.x, r.y}, {0, 0}, c},
-                            {{r.x + r.width, r.y}, {1, 0}, c},
-                            {{r.x + r.width, r.y + r.height}, {1, 1}, c},
-                            {{r.x, r.y}, {0, 0}, c},
-                            {{r.x + r.width, r.y + r.height}, {1, 1}, c},
-                            {{r.x, r.y + r.height}, {0, 1}, c}};
-    drawTriangles(v, tex.texture);
-  }
-
-  // The on-screen controls, once a finger has been seen.
-  if (auto* ui = world_.findSystem<UiSystem>(); ui && ui->touchControls().visible()) {
-    const auto l = TouchControls::layoutFor({static_cast<float>(g.width), static_cast<float>(g.height)});
-    auto disc = [&](Vec2 c, float r, Color col) {
-      std::vector<UiVertex> v;
-      const int n = 40;
-      for (int i = 0; i < n; ++i) {
-        const float a0 = 6.2831853f * i / n, a1 = 6.2831853f * (i + 1) / n;
-        v.push_back({c, {0, 0}, col});
-        v.push_back({c + Vec2(std::sin(a0), std::cos(a0)) * r, {0, 0}, col});
-        v.push_back({c + Vec2(std::sin(a1), std::cos(a1)) * r, {0, 0}, col});
-      }
-      drawTriangles(v, g.white);
-    };
-    auto& touch = ui->touchControls();
-    disc(l.joystickCentre, l.joystickRadius, Color(1, 1, 1, 0.18f));
-    disc(l.joystickCentre + touch.knob() * l.joystickRadius, l.joystickRadius * 0.45f, Color(1, 1, 1, 0.5f));
-    disc(l.jumpCentre, l.jumpRadius, Color(1, 1, 1, touch.jumpHeld() ? 0.55f : 0.3f));
-    disc(l.runCentre, l.runRadius, Color(1, 1, 1, touch.runHeld() ? 0.55f : 0.3f));
-  }
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
-
-  g.text.endFrame();
-  if (++g.frames % 300 == 0) g.sweep();
+  g.endView(small);
+  g.buildUi(world_, stats_);
+  g.drawUi(stats_);
+  g.endFrame();
 }
 
 std::vector<std::uint8_t> RenderSystem::readPixels(int& width, int& height) const {

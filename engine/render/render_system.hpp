@@ -1,8 +1,10 @@
 #pragma once
 // Draws the world into the current GL ES 3 context at the Render stage: the main camera's
-// view of every mesh renderer (opaque first, then blended ones far to near), highlights,
-// sprites and world texts, then the UI and the touch controls on top. Made only in window
-// mode, after the window's context exists.
+// view of every mesh renderer it can see (opaque ones sorted by state and instanced, then
+// blended ones far to near), highlights, sprites and world texts, then the UI and the
+// touch controls on top in as few calls as their pictures allow. The 3D view may be drawn
+// smaller than the window (the render scale) and stretched; the UI is always full size.
+// Made only in window mode, after the window's context exists.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +14,7 @@
 
 namespace renovo::engine {
 
-class RenderSystem : public WorldSystem {
+class RenderSystem : public System<RenderSystem> {
  public:
   explicit RenderSystem(World& world);
   ~RenderSystem() override;
@@ -21,6 +23,9 @@ class RenderSystem : public WorldSystem {
   void attach();
   // The drawable's size in pixels; the screen size everyone reads follows it.
   void setViewport(int width, int height);
+  // The share of the window's size the 3D view is drawn at, held to 0.25..1.
+  void setRenderScale(float scale);
+  float renderScale() const { return scale_; }
   void render();
   // The last drawn picture, RGBA rows from the top.
   std::vector<std::uint8_t> readPixels(int& width, int& height) const;
@@ -29,7 +34,8 @@ class RenderSystem : public WorldSystem {
 
   struct Stats {
     int drawCalls = 0;
-    int renderers = 0;
+    int renderers = 0;  // mesh renderers drawn
+    int culled = 0;     // mesh renderers outside the camera's view
     int uiItems = 0;
   };
   const Stats& lastStats() const { return stats_; }
@@ -39,6 +45,7 @@ class RenderSystem : public WorldSystem {
   World& world_;
   std::unique_ptr<Impl> impl_;
   Stats stats_;
+  float scale_ = 1;
   bool attached_ = false;
 };
 

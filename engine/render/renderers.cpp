@@ -153,9 +153,9 @@ const ClassInfo& Highlight::staticClass() {
                                      .field("color", &Highlight::color)
                                      .field("tint", &Highlight::tint)
                                      .field("outline", &Highlight::outline)
-                                     .opFn("TurnOn", [](Highlight& h) { h.setOn(true); })
-                                     .opFn("TurnOff", [](Highlight& h) { h.setOn(false); })
-                                     .op("SetOn", &Highlight::setOn)
+                                     .op("turnOn", &Highlight::turnOn)
+                                     .op("turnOff", &Highlight::turnOff)
+                                     .op("setOn", &Highlight::setOn)
                                      .build();
   return info;
 }

@@ -94,7 +94,7 @@ const ClassInfo& Button::staticClass() {
   static const ClassInfo& info = ClassBuilder<Button>("Button")
                                      .inherit<Selectable>()
                                      .field("onClick", &Button::onClick)
-                                     .opFn("Press", [](Button& b) { b.press(); })
+                                     .op("press", &Button::press)
                                      .build();
   return info;
 }
@@ -129,7 +129,7 @@ const ClassInfo& Toggle::staticClass() {
                                      .property<bool>(
                                          "isOn", [](const Toggle& t) { return t.isOn(); },
                                          [](Toggle& t, bool on) { t.setIsOnWithoutNotify(on); })
-                                     .op("SetIsOn", &Toggle::setIsOn)
+                                     .op("setIsOn", &Toggle::setIsOn)
                                      .build();
   return info;
 }

@@ -91,6 +91,43 @@ float trianglesArea(const std::vector<UiVertex>& v) {
   return area;
 }
 
+Rect placeText(TextAnchor a, const Rect& r, float w, float h) {
+  const int col = static_cast<int>(a) % 3, row = static_cast<int>(a) / 3;
+  const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+  const float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
+  return {std::round(x), std::round(y), w, h};
+}
+
+void UiGeometry::clear() {
+  vertices_.clear();
+  batches_.clear();
+}
+
+UiBatch& UiGeometry::batchFor(std::uint32_t texture) {
+  if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, vertices_.size(), 0});
+  return batches_.back();
+}
+
+void UiGeometry::add(std::uint32_t texture, const std::vector<UiVertex>& triangles) {
+  if (triangles.empty()) return;
+  batchFor(texture).count += triangles.size();
+  vertices_.insert(vertices_.end(), triangles.begin(), triangles.end());
+}
+
+void UiGeometry::addSolid(std::uint32_t texture, Vec2 white, const std::vector<UiVertex>& triangles) {
+  if (triangles.empty()) return;
+  batchFor(texture).count += triangles.size();
+  for (UiVertex v : triangles) {
+    v.uv = white;
+    vertices_.push_back(v);
+  }
+}
+
+void UiGeometry::addQuad(std::uint32_t texture, const Rect& r, Vec2 uv0, Vec2 uv1, Color c) {
+  batchFor(texture).count += 6;
+  quad(vertices_, r, uv0, uv1, c);
+}
+
 std::vector<UiDrawItem> buildUiDrawList() {
   std::vector<UiDrawItem> items;
   for (const auto& e : ui::elementsInOrder()) {

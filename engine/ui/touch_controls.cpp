@@ -9,13 +9,13 @@ namespace renovo::engine {
 
 namespace {
 Vec2 screenOf(World& w) {
-  auto& s = w.system<ScreenState>();
+  auto& s = ScreenState::of(w);
   return {static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 // The feed runs inside the Input stage, where no system may be made: the window made it.
 struct Feed {
   InputSystem* input;
-  explicit Feed(World& w) : input(w.findSystem<InputSystem>()) {}
+  explicit Feed(World& w) : input(InputSystem::find(&w)) {}
   void axis(const char* n, float v) const {
     if (input) input->setTouchAxis(n, v);
   }

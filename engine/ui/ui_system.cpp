@@ -67,8 +67,7 @@ GameObject* EventSystem::hitTest(Vec2 point) {
 }
 
 bool EventSystem::isPointerOverUi(int pointerId) {
-  auto* w = engine::World::current();
-  auto* ui = w ? w->findSystem<engine::UiSystem>() : nullptr;
+  auto* ui = engine::UiSystem::find(engine::World::current());
   return ui && ui->isPointerOverUi(pointerId);
 }
 

@@ -13,10 +13,9 @@
 
 namespace renovo::engine {
 
-class UiSystem : public WorldSystem {
+class UiSystem : public System<UiSystem> {
  public:
   explicit UiSystem(World& world);
-  static UiSystem& of(World& world) { return world.system<UiSystem>(); }
 
   // Handles queued events at the Input stage from now on (the window calls it once).
   void attachToFrame();

@@ -83,7 +83,7 @@ void Window::setCaptured(bool on) {
 }
 
 bool Window::pumpEvents(World& world) {
-  auto* input = world.findSystem<InputSystem>();
+  auto* input = InputSystem::find(&world);
   auto& ui = UiSystem::of(world);
   int ww = 1, wh = 1;
   SDL_GetWindowSize(sdl_->window, &ww, &wh);

@@ -17,11 +17,11 @@ TEST_F(AnimatorScript, ScriptsCallTriggersAndExpectTheState) {
   auto r = run(
       "frames 1\n"
       "expect Door Animator.state closed\n"
-      "call Door Animator.SetTrigger opening\n"
+      "call Door Animator.setTrigger opening\n"
       "frames 70\n"
       "expect Door Animator.state open\n"
       "expect Door euler 0 -90 0\n"
-      "call Door Animator.SetTrigger opening\n"
+      "call Door Animator.setTrigger opening\n"
       "expect Door Animator.triggers opening\n");
   EXPECT_TRUE(r.passed()) << r.message;
   r = run("expect Door Animator.state closed\n");

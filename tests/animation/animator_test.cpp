@@ -226,9 +226,9 @@ TEST_F(AnimatorTest, MistakesGetOneLogLineEach) {
   Animator* a = animated("Mover", AnimatorController::parse(kSlide));  // no "Arm" child
   a->setTrigger("go");
   world->runFrames(3);
-  EXPECT_EQ(Log::captured(), (std::vector<std::string>{"Animator on Door: its controller has no trigger opne",
-                                                        "Animator on Door: its controller has no state ajar",
-                                                        "Animator on Mover: no part at path Arm"}));
+  EXPECT_EQ(Log::captured(), (std::vector<std::string>{"Door (Animator): its controller has no trigger opne",
+                                                        "Door (Animator): its controller has no state ajar",
+                                                        "Mover (Animator): no part at path Arm"}));
 }
 
 TEST_F(AnimatorTest, WithoutAControllerNothingMoves) {

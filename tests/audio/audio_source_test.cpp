@@ -112,9 +112,9 @@ TEST_F(AudioTest, MistakesAreOneLogLineAndNoSound) {
   s->play();
   EXPECT_FALSE(s->isPlaying());
   EXPECT_TRUE(started().empty());
-  EXPECT_EQ(Log::captured(), (std::vector<std::string>{"AudioSource on Mute has no clip to play",
-                                                        "AudioSource on Mute: no clip given to play once",
-                                                        "AudioSource on Off is disabled: play ignored"}));
+  EXPECT_EQ(Log::captured(), (std::vector<std::string>{"Mute (AudioSource) has no clip to play",
+                                                        "Mute (AudioSource): no clip given to play once",
+                                                        "Off (AudioSource) is disabled: play ignored"}));
 }
 
 TEST_F(AudioTest, StateIsReadableThroughTheFieldTable) {
@@ -124,9 +124,9 @@ TEST_F(AudioTest, StateIsReadableThroughTheFieldTable) {
   EXPECT_EQ(*cls.field("isPlaying")->get(*s).as<bool>(), true);
   EXPECT_EQ(*cls.field("playCount")->get(*s).as<std::int64_t>(), 1);
   EXPECT_EQ(*cls.field("lastClip")->get(*s).as<std::string>(), "click");
-  EXPECT_TRUE(s->call("Stop"));
+  EXPECT_TRUE(s->call("stop"));
   EXPECT_FALSE(s->isPlaying());
-  EXPECT_TRUE(s->call("PlayOneShot", Value(std::static_pointer_cast<Resource>(tone("pickup", 1)))));
+  EXPECT_TRUE(s->call("playOneShot", Value(std::static_pointer_cast<Resource>(tone("pickup", 1)))));
   EXPECT_EQ(s->lastClip(), "pickup");
 }
 

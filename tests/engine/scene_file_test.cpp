@@ -122,6 +122,41 @@ TEST_F(SceneFiles, ErrorsNameTheFileTheObjectAndTheField) {
   }
 }
 
+TEST_F(SceneFiles, AReferenceTakesTheFirstObjectInFileOrderWithItsPath) {
+  struct PathCase {
+    const char* title;
+    const char* objects;  // after the pointing object; the one meant is tagged "Meant"
+    const char* path;
+  };
+  const PathCase cases[] = {
+      {"the second of two roots of that name has the child",
+       R"({"name": "A"}, {"name": "A", "children": [{"name": "B", "tag": "Meant"}]})", "A/B"},
+      {"both have it", R"({"name": "A", "children": [{"name": "B", "tag": "Meant"}]}, {"name": "A", "children": [{"name": "B"}]})",
+       "A/B"},
+      {"a deeper match comes later in the file",
+       R"({"name": "A", "children": [{"name": "X"}, {"name": "B", "children": [{"name": "D"}]}]}, {"name": "A", "children": [{"name": "B", "children": [{"name": "C", "tag": "Meant"}]}]})",
+       "A/B/C"},
+      {"a same-named sibling later", R"({"name": "A", "children": [{"name": "B", "tag": "Meant"}, {"name": "B"}]})", "A/B"},
+      {"a template instance's own object", R"({"template": "Chair", "tag": "Meant"})", "Chair"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string text = std::string(R"({"objects": [{"name": "P", "components": [{"class": "Recorder", "fields": {"target": {"ref": ")") +
+                             c.path + R"("}}}]}, )" + c.objects + "]}";
+    Scene scene("paths", -1);
+    engine::readSceneText(text, "paths.json", scene, world->resources());
+    GameObject* target = scene.roots().front()->getComponent<Recorder>()->target.get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->tag(), "Meant");
+  }
+  Scene scene("paths", -1);
+  EXPECT_THROW(engine::readSceneText(
+                   R"({"objects": [{"name": "P", "components": [{"class": "Recorder", "fields": {"target": {"ref": "Chair/Seat"}}}]}, {"template": "Chair"}]})",
+                   "paths.json", scene, world->resources()),
+               engine::SceneFileError)
+      << "the inside of an instance has no path";
+}
+
 TEST_F(SceneFiles, ABrokenSceneIsLoggedAndTheCurrentSceneStays) {
   ASSERT_TRUE(world->loadSceneNow(0));
   EXPECT_FALSE(world->loadSceneNow(7));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "fuzz/nrbf_feeder.hpp"
 #include "fuzz/scene_text_feeder.hpp"
 #include "fuzz/script_feeder.hpp"
 
@@ -80,6 +81,19 @@ TEST_P(ScriptParserCorpus, SeedGetsItsVerdict) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ScriptParserCorpus, ::testing::ValuesIn(seedsOf("script_parser")), testNameOf);
+
+// MS-NRBF seeds are hexadecimal text; the name drops its ".hex" for the verdict.
+class NrbfCorpus : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(NrbfCorpus, SeedGetsItsVerdict) {
+  ASSERT_EQ(GetParam().extension(), ".hex") << GetParam();
+  const std::string bytes = fuzz::decodeHexSeed(contentOf(GetParam()));
+  ASSERT_FALSE(bytes.empty()) << GetParam();
+  std::string error;
+  EXPECT_EQ(fuzz::feedNrbf(bytes, &error), expectedFor(GetParam())) << GetParam() << ": " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, NrbfCorpus, ::testing::ValuesIn(seedsOf("nrbf")), testNameOf);
 
 }  // namespace
 }  // namespace renovo::test

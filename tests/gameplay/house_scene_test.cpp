@@ -12,12 +12,15 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input_system.hpp"
 #include "gameplay/classes.hpp"
+#include "gameplay/door_placer.hpp"
+#include "gameplay/game_handler.hpp"
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/my_first_person_controller.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/log.hpp"
+#include "platform/physics.hpp"
 #include "platform/rendering.hpp"
 #include "platform/services.hpp"
 #include "services/classes.hpp"
@@ -133,6 +136,44 @@ TEST_F(HouseScene, HouseItemsAreGroupsOfItemsAndFurnitureMovesAndSells) {
     }
   }
   EXPECT_GE(furniture, 5);
+}
+
+TEST_F(HouseScene, DoorSlotsStandInDoorwaysTheAimRayLooksPastAndFurnitureIsAimable) {
+  auto* game = gameplay::Game_Handler::sharedInstance.get();
+  ASSERT_NE(game, nullptr);
+  GameObject* player = refs->player.get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(game->_layerMask.contains(player->layer())) << "the aim ray would hit the player first";
+  int slots = 0;
+  everyObject([&](GameObject& o) {
+    if (!o.getComponent<gameplay::DoorPlacer>()) return;
+    ++slots;
+    SCOPED_TRACE(o.name());
+    EXPECT_EQ(o.tag(), "doorPlace");
+    EXPECT_EQ(o.layer(), 12);
+    EXPECT_FALSE(game->_layerMask.contains(o.layer()));
+    auto* c = o.getComponent<Collider>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isTrigger());
+    // A doorway: a ray through the slot's middle along the wall's normal meets no wall.
+    const Vec3 mid = c->bounds().center, across = o.transform().forward();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast(mid - across, across, 2.0f, LayerMask{1u}, false, hit))
+        << "meets " << (hit.object() ? hit.object()->name() : "");
+  });
+  EXPECT_GE(slots, 1);
+  for (Transform* group : refs->house.get()->transform().children())
+    for (Transform* t : group->children()) {
+      GameObject& o = t->gameObject();
+      if (o.tag() == "moveable") {
+        EXPECT_TRUE(game->_layerMask.contains(o.layer())) << o.name();
+      }
+    }
+  for (const auto* list : {&refs->paint_prefabs, &refs->bedroom_prefabs, &refs->kitchen_prefabs,
+                           &refs->washroom_prefabs, &refs->tvLaunch_prefabs, &refs->other_prefabs}) {
+    EXPECT_FALSE(list->empty());
+    for (const auto& t : *list) EXPECT_NE(t, nullptr);
+  }
 }
 
 TEST_F(HouseScene, ThePlayerStandsOnTheGroundAndWalksToTheFrontDoor) {

@@ -176,7 +176,7 @@ TEST_F(Controller, MovingWhileDisabledIsRefusedWithALogLine) {
   EXPECT_EQ(at(), before);
   EXPECT_EQ(Log::captured(),
             (std::vector<std::string>{
-                "CharacterController on 'player': move called while it is disabled or its object is inactive"}));
+                "player (CharacterController): move called while it is disabled or its object is inactive"}));
 }
 
 }  // namespace

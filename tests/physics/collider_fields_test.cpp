@@ -99,10 +99,10 @@ TEST_F(ColliderFields, BadValuesAreReportedAndNeverBreakTheShape) {
   EXPECT_FLOAT_EQ(c->radius(), 0.5f);
   EXPECT_EQ(compound->boxes().size(), 1u);
   physics->sync();
-  EXPECT_EQ(Log::captured(), (Strings{"BoxCollider on 'odd': size -2 1 1 is negative; using 2 1 1",
-                                      "CapsuleCollider on 'odd': direction must be 0 (x), 1 (y) or 2 (z), not 5",
-                                      "CapsuleCollider on 'odd': radius must be a number, not NaN",
-                                      "CompoundCollider on 'odd': 2 centers but 1 sizes; using 1 boxes"}));
+  EXPECT_EQ(Log::captured(), (Strings{"odd (BoxCollider): size -2 1 1 is negative; using 2 1 1",
+                                      "odd (CapsuleCollider): direction must be 0 (x), 1 (y) or 2 (z), not 5",
+                                      "odd (CapsuleCollider): radius must be a number, not NaN",
+                                      "odd (CompoundCollider): 2 centers but 1 sizes; using 1 boxes"}));
 }
 
 TEST_F(ColliderFields, BoundsAreTheWorldBoxOfTheShape) {

@@ -33,7 +33,7 @@ class PhysicsTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     ContactLog::staticClass();
-    physics = &world->system<engine::PhysicsWorld>();
+    physics = &engine::PhysicsWorld::of(*world);
     physics->setFixedStep(world->clock().step);
   }
 

@@ -112,7 +112,7 @@ TEST_F(Callbacks, BadBindingsSayWhatIsWrong) {
   } cases[] = {
       {"Canvas/Probe", "expected \"PATH CLASS.OPERATION [ARGUMENT]\""},
       {"Canvas/Probe Nope.Hit", "no component class \"Nope\""},
-      {"Canvas/Probe Button.Press", "\"Canvas/Probe\" has no Button"},
+      {"Canvas/Probe Button.press", "\"Canvas/Probe\" has no Button"},
       {"Canvas/Probe UiProbe.Jump", "UiProbe has no operation \"Jump\""},
       {"Canvas/Probe UiProbe.Add many", "\"many\" is not an integer"},
       {"Canvas/Probe UiProbe.Hit 3", "UiProbe.Hit takes no argument"},

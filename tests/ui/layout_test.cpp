@@ -75,7 +75,7 @@ TEST_F(Layout, AScalerFitsTheReferenceResolutionToTheScreen) {
   EXPECT_EQ(l->canvasRect(), (Rect{540, 310, 100, 50}));
   EXPECT_EQ(l->screenRect(), (Rect{1080, 620, 200, 100}));
   // A window of another shape: matching the height keeps the UI as tall as designed.
-  auto& screen = world->system<engine::ScreenState>();
+  auto& screen = engine::ScreenState::of(*world);
   screen.width = 1000;
   screen.height = 720;
   scaler->matchWidthOrHeight = 1;

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "device/sqlite_settings_store.hpp"
 #include "platform/camera.hpp"
 #include "platform/sprite.hpp"
 #include "ui/ui_probe.hpp"
@@ -103,6 +105,94 @@ TEST_F(Window, AScriptPlaysInTheWindowAndItsScreenshotShowsWhatThePressDid) {
   auto png = readPng(shot);
   ASSERT_TRUE(png);
   EXPECT_EQ(at(*png, front), Color(0, 0, 0, 1));  // the box is gone
+}
+
+// The 3D view drawn at half size: the same scene at the same places, its edges coarser,
+// the UI exactly as sharp as at full size.
+TEST_F(Window, AtHalfRenderScaleTheViewKeepsItsColoursAndTheUiStaysSharp) {
+  const std::string fullShot = (dir / "full.png").string(), halfShot = (dir / "half.png").string();
+  ASSERT_EQ(run("--screenshot " + fullShot + " --frames 3").exitCode, 0);
+  const RunResult r = run("--render-scale 0.5 --screenshot " + halfShot + " --frames 3");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto full = readPng(fullShot), half = readPng(halfShot);
+  ASSERT_TRUE(full && half);
+  ASSERT_EQ(half->width(), 1280);
+  ASSERT_EQ(half->height(), 720);
+
+  const Color f = at(*half, front), t = at(*half, top);
+  EXPECT_GT(f.r, f.g + 0.25f);
+  EXPECT_GT(t.r, f.r + 0.1f) << "top " << t.r << " front " << f.r;
+  EXPECT_EQ(at(*half, {100, 300}), Color(0, 0, 0, 1));
+
+  // The title and the button are drawn after the view is stretched: pixel for pixel the same.
+  auto sameIn = [&](int x0, int y0, int x1, int y1) {
+    int differ = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) differ += at(*full, {x + 0.5f, y + 0.5f}) != at(*half, {x + 0.5f, y + 0.5f});
+    return differ;
+  };
+  EXPECT_EQ(sameIn(20, 620, 420, 700), 0) << "the title";
+  EXPECT_EQ(sameIn(1080, 70, 1160, 100), 0) << "the button";
+  // The box's outline is drawn from a quarter as many pixels, so its edges differ.
+  EXPECT_GT(sameIn(0, 0, 1280, 600), 50);
+}
+
+TEST_F(Window, TheStoredRenderScaleIsUsedTheOptionOverridesItAndABadOneIsFullSize) {
+  auto shot = [&](const std::string& stored, const std::string& args, const std::string& name) {
+    fs::create_directories(dir / "data");
+    {
+      device::SqliteSettingsStore store((dir / "data" / "settings.sqlite").string());
+      if (stored.empty()) store.deleteKey("render_scale");
+      else store.setString("render_scale", stored);
+    }
+    const std::string path = (dir / (name + ".png")).string();
+    const RunResult r = run(args + " --screenshot " + path + " --frames 3");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    auto png = readPng(path);
+    EXPECT_TRUE(png) << name;
+    return std::make_pair(png ? png->pixels() : std::vector<std::uint8_t>{}, r.output);
+  };
+  const auto full = shot("", "", "full");
+  const auto half = shot("", "--render-scale 0.5", "half");
+  ASSERT_NE(full.first, half.first) << "half size must show";
+  EXPECT_EQ(shot("0.5", "", "stored-half").first, half.first);
+  EXPECT_EQ(shot("0.5", "--render-scale 1", "option-full").first, full.first);
+  const auto bad = shot("lots", "", "stored-bad");
+  EXPECT_EQ(bad.first, full.first);
+  int lines = 0;
+  std::istringstream log(bad.second);
+  for (std::string line; std::getline(log, line);) lines += line.find("render_scale") != std::string::npos;
+  EXPECT_EQ(lines, 1) << bad.second;
+  EXPECT_NE(bad.second.find("render_scale is \"lots\""), std::string::npos) << bad.second;
+}
+
+// Screen text shares one atlas that fills up as texts change and starts afresh between
+// frames: text drawn after many changes looks as it does in a fresh run.
+TEST_F(Window, TextThatChangedEnoughToFillTheAtlasIsDrawnAsInAFreshRun) {
+  const std::string last = "ROOM 10";  // packed first, before the atlas filled
+  auto play = [&](int changes, const std::string& name) {
+    const fs::path script = dir / (name + ".play");
+    const std::string shot = (dir / (name + ".png")).string();
+    std::ofstream out(script);
+    out << "scene 0\n";
+    for (int i = 0; i < changes; ++i) out << "set Canvas/Title Text.text \"ROOM " << 10 + i << "\"\nframes 1\n";
+    out << "set Canvas/Title Text.text \"" << last << "\"\nframes 2\nscreenshot " << shot << "\n";
+    out.close();
+    const RunResult r = run("--script " + script.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return readPng(shot);
+  };
+  auto fresh = play(0, "fresh"), changed = play(80, "changed");
+  ASSERT_TRUE(fresh && changed);
+  int white = 0, differ = 0;
+  for (int y = 620; y < 700; ++y)
+    for (int x = 20; x < 420; ++x) {
+      const Color a = at(*fresh, {x + 0.5f, y + 0.5f}), b = at(*changed, {x + 0.5f, y + 0.5f});
+      white += a.r > 0.8f && a.g > 0.8f && a.b > 0.8f;
+      differ += a != b;
+    }
+  EXPECT_GT(white, 800);
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(Window, WithoutADisplayWindowModeSaysSoInOneLineAndStops) {

@@ -51,17 +51,18 @@ const char* const kSurfaceVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance (or one constant value for a single quad).
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMat;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec2 uTile;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = aModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = aNormalMat * aNormal;
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uTile;
   gl_Position = uViewProj * w;
 }
@@ -105,7 +106,7 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
-out vec2 vUv;
+out highp vec2 vUv;
 out vec4 vColor;
 void main() {
   vUv = vec2(aUv.x, 1.0 - aUv.y);
@@ -116,7 +117,8 @@ void main() {
 
 const char* const kUiFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
+// Full precision: places in the shared text atlas are single pixels of a large picture.
+in highp vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 outColor;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +13,9 @@
 namespace renovo::engine::gl {
 
 namespace {
+constexpr int kAtlasSize = 1024;
+constexpr int kWhitePatch = 4;  // pixels square, top left of the atlas
+
 std::string fontPath(bool bold) {
   if (const char* env = std::getenv("RENOVO_FONT"); env && *env && !bold) return env;
   const std::string dir = "/usr/share/fonts/truetype/dejavu/";
@@ -20,14 +25,26 @@ std::string fontPath(bool bold) {
 }
 }  // namespace
 
-TextRaster::TextRaster() {
-  ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+TextRaster::TextRaster() : packer_(kAtlasSize, 1) {
+  // SDL_ttf counts its users, so every raster takes and gives back its own share.
+  ready_ = TTF_Init() == 0;
   if (!ready_) log(std::string("Text cannot be drawn: ") + TTF_GetError());
+  glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Screen text lands texel for texel on whole pixels, so the nearest texel is the exact
+  // one, and the cheapest to fetch for the large plain quads that share the atlas.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  clearAtlas();
 }
 
 TextRaster::~TextRaster() {
   for (auto& [k, e] : cache_)
-    if (e.tex.texture) glDeleteTextures(1, &e.tex.texture);
+    if (e.own && e.tex.texture) glDeleteTextures(1, &e.tex.texture);
+  glDeleteTextures(1, &atlas_);
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ready_) TTF_Quit();
@@ -45,10 +62,28 @@ TTF_Font* TextRaster::font(int size, bool bold) {
   return f;
 }
 
-const TextTexture& TextRaster::get(const std::string& text, int size, bool bold, int wrap, int align) {
+void TextRaster::clearAtlas() {
+  packer_.clear();
+  atlasFull_ = false;
+  const auto white = packer_.place(kWhitePatch, kWhitePatch);
+  const std::uint32_t px[kWhitePatch * kWhitePatch] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                                       0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                                       0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                                       0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, white->x, white->y, kWhitePatch, kWhitePatch, GL_RGBA, GL_UNSIGNED_BYTE, px);
+}
+
+float TextRaster::whiteU() const { return (kWhitePatch * 0.5f) / kAtlasSize; }
+float TextRaster::whiteV() const { return 1.0f - (kWhitePatch * 0.5f) / kAtlasSize; }
+
+const TextTexture& TextRaster::get(const std::string& text, int size, bool bold, int wrap, int align,
+                                   Placement placement) {
   if (!ready_ || text.empty() || size <= 0) return none_;
   size = std::min(size, 512);
-  Key key{text, size, bold, wrap, align};
+  const bool packed = placement == Placement::Atlas;
+  Key key{text, size, bold, wrap, align, packed};
   if (auto it = cache_.find(key); it != cache_.end()) {
     it->second.lastUsed = frame_;
     return it->second.tex;
@@ -69,6 +104,26 @@ const TextTexture& TextRaster::get(const std::string& text, int size, bool bold,
   e.tex.width = rgba->w;
   e.tex.height = rgba->h;
   e.lastUsed = frame_;
+  if (packed) {
+    if (auto spot = packer_.place(rgba->w, rgba->h)) {
+      const float a = static_cast<float>(kAtlasSize);
+      e.tex.texture = atlas_;
+      e.tex.u0 = static_cast<float>(spot->x) / a;
+      e.tex.u1 = static_cast<float>(spot->x + rgba->w) / a;
+      e.tex.v0 = 1.0f - static_cast<float>(spot->y + rgba->h) / a;
+      e.tex.v1 = 1.0f - static_cast<float>(spot->y) / a;
+      glBindTexture(GL_TEXTURE_2D, atlas_);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      SDL_FreeSurface(rgba);
+      return cache_.emplace(key, e).first->second.tex;
+    }
+    // Whatever is left over goes in a texture of its own until the atlas starts afresh.
+    if (rgba->w <= kAtlasSize && rgba->h <= kAtlasSize) atlasFull_ = true;
+  }
+  e.own = true;
   glGenTextures(1, &e.tex.texture);
   glBindTexture(GL_TEXTURE_2D, e.tex.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -85,9 +140,14 @@ const TextTexture& TextRaster::get(const std::string& text, int size, bool bold,
 
 void TextRaster::endFrame(int frames) {
   ++frame_;
+  // A full atlas is emptied between frames, never during one, so that this frame's
+  // places stay valid; its texts are packed again as they are next asked for.
+  const bool restart = atlasFull_;
+  if (restart) clearAtlas();
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (frame_ - it->second.lastUsed > frames) {
-      if (it->second.tex.texture) glDeleteTextures(1, &it->second.tex.texture);
+    const bool packed = std::get<5>(it->first);
+    if (frame_ - it->second.lastUsed > frames || (restart && packed)) {
+      if (it->second.own && it->second.tex.texture) glDeleteTextures(1, &it->second.tex.texture);
       it = cache_.erase(it);
     } else {
       ++it;

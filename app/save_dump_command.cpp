@@ -1,0 +1,159 @@
+#include "app/save_dump_command.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/nrbf.hpp"
+
+namespace renovo::app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Larger than any real house's save; the reader would refuse it anyway.
+constexpr std::uintmax_t kMaxFile = std::uintmax_t{64} << 20;
+
+enum class ListKind { FloatLists, Bools, Ints };
+
+struct SaveMember {
+  const char* name;
+  ListKind kind;
+};
+
+// The save record's members, in the order the game writes them.
+constexpr SaveMember kSaveMembers[] = {
+    {"itemPositions", ListKind::FloatLists},    {"itemrotations", ListKind::FloatLists},
+    {"itemStatus", ListKind::Bools},            {"prefabNumbers", ListKind::Ints},
+    {"listNumbers", ListKind::Ints},            {"newItemPositions", ListKind::FloatLists},
+    {"newItemrotations", ListKind::FloatLists}, {"newItemprefabNumbers", ListKind::Ints},
+    {"newItemlistNumbers", ListKind::Ints},     {"newItemStatus", ListKind::Bools},
+    {"paintUseNum", ListKind::Ints},
+};
+
+const char* kindText(ListKind k) {
+  switch (k) {
+    case ListKind::FloatLists: return "a list of lists of 32-bit floats";
+    case ListKind::Bools: return "a list of booleans";
+    case ListKind::Ints: return "a list of 32-bit integers";
+  }
+  return "";
+}
+
+// An empty list carries no item type a reader could be sure of: any empty list will do.
+bool isEmptyList(const GraphValue& v) {
+  return std::visit(
+      [](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::vector<bool>> || std::is_same_v<T, std::vector<std::int32_t>> ||
+                      std::is_same_v<T, std::vector<float>> || std::is_same_v<T, GraphFloatLists> ||
+                      std::is_same_v<T, std::vector<std::string>>)
+          return x.empty();
+        else
+          return false;
+      },
+      v.data);
+}
+
+bool holds(const GraphValue& v, ListKind k) {
+  if (isEmptyList(v)) return true;
+  switch (k) {
+    case ListKind::FloatLists: return v.as<GraphFloatLists>() != nullptr;
+    case ListKind::Bools: return v.as<std::vector<bool>>() != nullptr;
+    case ListKind::Ints: return v.as<std::vector<std::int32_t>>() != nullptr;
+  }
+  return false;
+}
+
+// Empty when `root` is a save record, else why not.
+std::string notASave(const GraphObject& root) {
+  for (const SaveMember& m : kSaveMembers) {
+    const GraphValue* v = root.find(m.name);
+    if (!v) return "its root object (" + root.className + ") has no member " + m.name;
+    if (!holds(*v, m.kind)) return std::string("the member ") + m.name + " is not " + kindText(m.kind);
+  }
+  return {};
+}
+
+// A float as its shortest text reads back: 0.1f prints as 0.1, not as the double nearest it.
+Json floatJson(float f) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+  if (ec != std::errc()) return Json(static_cast<double>(f));
+  *end = '\0';
+  return Json(std::strtod(text, nullptr));
+}
+
+Json toJson(const GraphValue& v);
+
+Json toJson(const GraphObject& o) {
+  Json out = Json::object();
+  for (const GraphMember& m : o.members) out[m.name] = toJson(m.value);
+  return out;
+}
+
+Json toJson(const GraphValue& v) {
+  return std::visit(
+      [](const auto& x) -> Json {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
+        else if constexpr (std::is_same_v<T, float>) return floatJson(x);
+        else if constexpr (std::is_same_v<T, std::vector<float>>) {
+          Json a = Json::array();
+          for (float f : x) a.push_back(floatJson(f));
+          return a;
+        } else if constexpr (std::is_same_v<T, GraphFloatLists>) {
+          Json a = Json::array();
+          for (const auto& inner : x) {
+            Json row = Json::array();
+            for (float f : inner) row.push_back(floatJson(f));
+            a.push_back(std::move(row));
+          }
+          return a;
+        } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+          Json a = Json::array();
+          for (bool b : x) a.push_back(b);
+          return a;
+        } else if constexpr (std::is_same_v<T, std::vector<GraphObject>>) {
+          Json a = Json::array();
+          for (const GraphObject& o : x) a.push_back(toJson(o));
+          return x.size() == 1 ? a.front() : a;
+        } else {
+          return Json(x);
+        }
+      },
+      v.data);
+}
+
+}  // namespace
+
+int runSaveDump(const AppOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string& path = options.saveFile;
+  auto refuse = [&](const std::string& why) {
+    err << "renovo: cannot read the save file " << path << ": " << why << "\n";
+    return 1;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return refuse("there is no such file");
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return refuse(ec.message());
+  if (size > kMaxFile) return refuse("the file is larger than 64 MiB");
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return refuse("the file cannot be read");
+  const NrbfReadResult r = readNrbf(bytes);
+  if (!r.root) return refuse(r.error);
+  if (const std::string why = notASave(*r.root); !why.empty()) return refuse(why);
+  // Replace, not throw, on text that is not UTF-8: a file may hold anything.
+  out << toJson(*r.root).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  return 0;
+}
+
+}  // namespace renovo::app

@@ -1,0 +1,376 @@
+// Writes a graph as the .NET serializer lays one out: the root first, every list, array
+// and nested object as a reference whose record follows later at the top level, in the
+// order the references were made; a class seen before reuses its metadata by id.
+#include <bit>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+#include "device/nrbf_format.hpp"
+#include "platform/nrbf.hpp"
+
+namespace renovo {
+namespace {
+
+using namespace device::nrbf;
+
+constexpr std::int32_t kRootId = 1;
+constexpr std::int32_t kFirstLibraryId = 2;
+constexpr std::int64_t kMaxLength = std::numeric_limits<std::int32_t>::max();
+
+const std::string& floatListName() {
+  static const std::string name = listClassName("System.Single");
+  return name;
+}
+const std::string& boolListName() {
+  static const std::string name = listClassName("System.Boolean");
+  return name;
+}
+const std::string& intListName() {
+  static const std::string name = listClassName("System.Int32");
+  return name;
+}
+const std::string& stringListName() {
+  static const std::string name = listClassName("System.String");
+  return name;
+}
+const std::string& floatListsName() {
+  static const std::string name = listClassName(floatListName());
+  return name;
+}
+
+class Out {
+ public:
+  std::string bytes;
+
+  void u8(std::uint8_t v) { bytes.push_back(static_cast<char>(v)); }
+  void record(Record r) { u8(static_cast<std::uint8_t>(r)); }
+  void i32(std::int32_t v) { raw(v); }
+  void i64(std::int64_t v) { raw(v); }
+  void f32(float v) { raw(std::bit_cast<std::uint32_t>(v)); }
+  void f64(double v) { raw(std::bit_cast<std::uint64_t>(v)); }
+  void boolean(bool v) { u8(v ? 1 : 0); }
+
+  void text(std::string_view s) {
+    if (s.size() > static_cast<std::size_t>(kMaxLength)) throw std::invalid_argument("a string longer than 2^31 - 1 bytes");
+    auto n = static_cast<std::uint32_t>(s.size());
+    do {
+      const auto low = static_cast<std::uint8_t>(n & 0x7f);
+      n >>= 7;
+      u8(n ? (low | 0x80) : low);
+    } while (n);
+    bytes.append(s);
+  }
+
+  template <class T>
+  void rawArray(const std::vector<T>& items) {
+    if constexpr (std::endian::native == std::endian::little && !std::is_same_v<T, bool>) {
+      const std::size_t at = bytes.size();
+      bytes.resize(at + items.size() * sizeof(T));
+      if (!items.empty()) std::memcpy(bytes.data() + at, items.data(), items.size() * sizeof(T));
+    } else {
+      for (const T& v : items) {
+        if constexpr (std::is_same_v<T, bool>) boolean(v);
+        else if constexpr (std::is_same_v<T, float>) f32(v);
+        else i32(v);
+      }
+    }
+  }
+
+ private:
+  template <class T>
+  void raw(T v) {
+    using U = std::make_unsigned_t<T>;
+    auto u = static_cast<U>(v);
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+      u8(static_cast<std::uint8_t>(u & 0xff));
+      u = static_cast<U>(u >> 8);
+    }
+  }
+};
+
+std::int32_t lengthOf(std::size_t n) {
+  if (n > static_cast<std::size_t>(kMaxLength)) throw std::invalid_argument("a list longer than 2^31 - 1 items");
+  return static_cast<std::int32_t>(n);
+}
+
+// What a queued reference stands for; the graph outlives the writer.
+struct Pending {
+  enum class Kind { BoolList, IntList, FloatList, FloatLists, StringList, Object, BoolItems, IntItems, FloatItems, ListItems, StringItems };
+  Kind kind;
+  std::int32_t id;
+  const void* data;
+};
+
+class Writer {
+ public:
+  explicit Writer(const GraphObject& root) : root_(root) {}
+
+  std::string run() {
+    out_.record(Record::SerializationHeader);
+    out_.i32(kRootId);
+    out_.i32(-1);
+    out_.i32(1);
+    out_.i32(0);
+    collectLibraries(root_, rootLibrary());
+    writeObject(root_, kRootId);
+    while (!queue_.empty()) {
+      const Pending p = queue_.front();
+      queue_.pop_front();
+      writePending(p);
+    }
+    out_.record(Record::MessageEnd);
+    return std::move(out_.bytes);
+  }
+
+ private:
+  const GraphObject& root_;
+  Out out_;
+  std::int32_t nextId_ = kRootId + 1;
+  std::map<std::string, std::int32_t, std::less<>> libraries_;
+  // The first object written of each class layout, whose metadata later ones reuse.
+  std::map<std::string, std::int32_t, std::less<>> classIds_;
+  std::deque<Pending> queue_;
+
+  std::string rootLibrary() const {
+    return root_.library.empty() ? std::string(kNrbfDefaultLibrary) : root_.library;
+  }
+  std::string libraryOf(const GraphObject& o) const { return o.library.empty() ? rootLibrary() : o.library; }
+
+  // Library records go first, so every class record after them may name any of them.
+  void collectLibraries(const GraphObject& o, const std::string& library) {
+    if (o.className.empty()) throw std::invalid_argument("a class without a name");
+    if (!libraries_.contains(library)) {
+      const auto id = kFirstLibraryId + static_cast<std::int32_t>(libraries_.size());
+      libraries_.emplace(library, id);
+      out_.record(Record::BinaryLibrary);
+      out_.i32(id);
+      out_.text(library);
+    }
+    nextId_ = kFirstLibraryId + static_cast<std::int32_t>(libraries_.size());
+    for (const GraphMember& m : o.members)
+      if (const auto* box = m.value.as<std::vector<GraphObject>>())
+        for (const GraphObject& inner : *box) collectLibraries(inner, libraryOf(inner));
+  }
+
+  std::int32_t reference(Pending::Kind kind, const void* data) {
+    const std::int32_t id = nextId_++;
+    queue_.push_back({kind, id, data});
+    return id;
+  }
+
+  // One member's type code and its additional information.
+  void memberType(const GraphValue& v, std::string& codes, Out& info) {
+    auto code = [&](BinaryType t) { codes.push_back(static_cast<char>(t)); };
+    auto primitive = [&](Primitive p) {
+      code(BinaryType::Primitive);
+      info.u8(static_cast<std::uint8_t>(p));
+    };
+    auto systemClass = [&](const std::string& name) {
+      code(BinaryType::SystemClass);
+      info.text(name);
+    };
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, std::monostate>) code(BinaryType::Object);
+          else if constexpr (std::is_same_v<T, bool>) primitive(Primitive::Boolean);
+          else if constexpr (std::is_same_v<T, std::int32_t>) primitive(Primitive::Int32);
+          else if constexpr (std::is_same_v<T, std::int64_t>) primitive(Primitive::Int64);
+          else if constexpr (std::is_same_v<T, float>) primitive(Primitive::Single);
+          else if constexpr (std::is_same_v<T, double>) primitive(Primitive::Double);
+          else if constexpr (std::is_same_v<T, std::string>) code(BinaryType::String);
+          else if constexpr (std::is_same_v<T, std::vector<bool>>) systemClass(boolListName());
+          else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) systemClass(intListName());
+          else if constexpr (std::is_same_v<T, std::vector<float>>) systemClass(floatListName());
+          else if constexpr (std::is_same_v<T, GraphFloatLists>) systemClass(floatListsName());
+          else if constexpr (std::is_same_v<T, std::vector<std::string>>) systemClass(stringListName());
+          else {
+            if (x.size() != 1) throw std::invalid_argument("a nested object box that does not hold one object");
+            code(BinaryType::Class);
+            info.text(x.front().className);
+            info.i32(libraries_.at(libraryOf(x.front())));
+          }
+        },
+        v.data);
+  }
+
+  void memberValue(const GraphValue& v) {
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          auto ref = [&](Pending::Kind kind) {
+            out_.record(Record::MemberReference);
+            out_.i32(reference(kind, &x));
+          };
+          if constexpr (std::is_same_v<T, std::monostate>) out_.record(Record::ObjectNull);
+          else if constexpr (std::is_same_v<T, bool>) out_.boolean(x);
+          else if constexpr (std::is_same_v<T, std::int32_t>) out_.i32(x);
+          else if constexpr (std::is_same_v<T, std::int64_t>) out_.i64(x);
+          else if constexpr (std::is_same_v<T, float>) out_.f32(x);
+          else if constexpr (std::is_same_v<T, double>) out_.f64(x);
+          else if constexpr (std::is_same_v<T, std::string>) {
+            out_.record(Record::BinaryObjectString);
+            out_.i32(nextId_++);
+            out_.text(x);
+          } else if constexpr (std::is_same_v<T, std::vector<bool>>) ref(Pending::Kind::BoolList);
+          else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) ref(Pending::Kind::IntList);
+          else if constexpr (std::is_same_v<T, std::vector<float>>) ref(Pending::Kind::FloatList);
+          else if constexpr (std::is_same_v<T, GraphFloatLists>) ref(Pending::Kind::FloatLists);
+          else if constexpr (std::is_same_v<T, std::vector<std::string>>) ref(Pending::Kind::StringList);
+          else {
+            out_.record(Record::MemberReference);
+            out_.i32(reference(Pending::Kind::Object, &x.front()));
+          }
+        },
+        v.data);
+  }
+
+  // The class record's head: a fresh layout in full, a known one by the id that has it.
+  // Returns false when the layout was known (no member information follows).
+  bool classHead(std::int32_t id, const std::string& layout, Record full) {
+    if (const auto known = classIds_.find(layout); known != classIds_.end()) {
+      out_.record(Record::ClassWithId);
+      out_.i32(id);
+      out_.i32(known->second);
+      return false;
+    }
+    classIds_.emplace(layout, id);
+    out_.record(full);
+    out_.i32(id);
+    return true;
+  }
+
+  void writeObject(const GraphObject& o, std::int32_t id) {
+    std::string codes;
+    Out info;
+    for (const GraphMember& m : o.members) memberType(m.value, codes, info);
+    const std::int32_t library = libraries_.at(libraryOf(o));
+    std::string layout = o.className;
+    layout += '\0';
+    layout += std::to_string(library);
+    for (const GraphMember& m : o.members) {
+      layout += '\0';
+      layout += m.name;
+    }
+    layout += '\0';
+    layout += codes;
+    layout += info.bytes;
+    if (classHead(id, layout, Record::ClassWithMembersAndTypes)) {
+      out_.text(o.className);
+      out_.i32(lengthOf(o.members.size()));
+      for (const GraphMember& m : o.members) out_.text(m.name);
+      out_.bytes += codes;
+      out_.bytes += info.bytes;
+      out_.i32(library);
+    }
+    for (const GraphMember& m : o.members) memberValue(m.value);
+  }
+
+  // A generic list: its item array (by reference), its count and its change counter, which
+  // a list filled by appending holds at its count.
+  // `itemClass` names the class of a list of lists' items; `primitive` is Null for strings.
+  void writeList(std::int32_t id, const std::string& name, std::size_t count, Pending::Kind items,
+                 const void* data, const std::string* itemClass, Primitive primitive) {
+    const BinaryType itemsType = itemClass                        ? BinaryType::SystemClass
+                                 : primitive == Primitive::Null ? BinaryType::StringArray
+                                                                : BinaryType::PrimitiveArray;
+    if (classHead(id, name, Record::SystemClassWithMembersAndTypes)) {
+      out_.text(name);
+      out_.i32(3);
+      out_.text("_items");
+      out_.text("_size");
+      out_.text("_version");
+      out_.u8(static_cast<std::uint8_t>(itemsType));
+      out_.u8(static_cast<std::uint8_t>(BinaryType::Primitive));
+      out_.u8(static_cast<std::uint8_t>(BinaryType::Primitive));
+      if (itemsType == BinaryType::SystemClass) out_.text(*itemClass + "[]");
+      else if (itemsType == BinaryType::PrimitiveArray) out_.u8(static_cast<std::uint8_t>(primitive));
+      out_.u8(static_cast<std::uint8_t>(Primitive::Int32));
+      out_.u8(static_cast<std::uint8_t>(Primitive::Int32));
+    }
+    out_.record(Record::MemberReference);
+    out_.i32(reference(items, data));
+    out_.i32(lengthOf(count));
+    out_.i32(lengthOf(count));
+  }
+
+  template <class T>
+  void writePrimitiveArray(std::int32_t id, const std::vector<T>& items, Primitive primitive) {
+    out_.record(Record::ArraySinglePrimitive);
+    out_.i32(id);
+    out_.i32(lengthOf(items.size()));
+    out_.u8(static_cast<std::uint8_t>(primitive));
+    out_.rawArray(items);
+  }
+
+  void writePending(const Pending& p) {
+    using K = Pending::Kind;
+    switch (p.kind) {
+      case K::BoolList: {
+        const auto& v = *static_cast<const std::vector<bool>*>(p.data);
+        return writeList(p.id, boolListName(), v.size(), K::BoolItems, &v, nullptr, Primitive::Boolean);
+      }
+      case K::IntList: {
+        const auto& v = *static_cast<const std::vector<std::int32_t>*>(p.data);
+        return writeList(p.id, intListName(), v.size(), K::IntItems, &v, nullptr, Primitive::Int32);
+      }
+      case K::FloatList: {
+        const auto& v = *static_cast<const std::vector<float>*>(p.data);
+        return writeList(p.id, floatListName(), v.size(), K::FloatItems, &v, nullptr, Primitive::Single);
+      }
+      case K::FloatLists: {
+        const auto& v = *static_cast<const GraphFloatLists*>(p.data);
+        return writeList(p.id, floatListsName(), v.size(), K::ListItems, &v, &floatListName(), Primitive::Single);
+      }
+      case K::StringList: {
+        const auto& v = *static_cast<const std::vector<std::string>*>(p.data);
+        return writeList(p.id, stringListName(), v.size(), K::StringItems, &v, nullptr, Primitive::Null);
+      }
+      case K::StringItems: {
+        const auto& v = *static_cast<const std::vector<std::string>*>(p.data);
+        out_.record(Record::ArraySingleString);
+        out_.i32(p.id);
+        out_.i32(lengthOf(v.size()));
+        for (const std::string& item : v) {
+          out_.record(Record::BinaryObjectString);
+          out_.i32(nextId_++);
+          out_.text(item);
+        }
+        return;
+      }
+      case K::Object: return writeObject(*static_cast<const GraphObject*>(p.data), p.id);
+      case K::BoolItems:
+        return writePrimitiveArray(p.id, *static_cast<const std::vector<bool>*>(p.data), Primitive::Boolean);
+      case K::IntItems:
+        return writePrimitiveArray(p.id, *static_cast<const std::vector<std::int32_t>*>(p.data), Primitive::Int32);
+      case K::FloatItems:
+        return writePrimitiveArray(p.id, *static_cast<const std::vector<float>*>(p.data), Primitive::Single);
+      case K::ListItems: {
+        const auto& v = *static_cast<const GraphFloatLists*>(p.data);
+        out_.record(Record::BinaryArray);
+        out_.i32(p.id);
+        out_.u8(static_cast<std::uint8_t>(ArrayShape::Single));
+        out_.i32(1);
+        out_.i32(lengthOf(v.size()));
+        out_.u8(static_cast<std::uint8_t>(BinaryType::SystemClass));
+        out_.text(floatListName());
+        for (const auto& inner : v) {
+          out_.record(Record::MemberReference);
+          out_.i32(reference(K::FloatList, &inner));
+        }
+        return;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string writeNrbf(const GraphObject& root) { return Writer(root).run(); }
+
+}  // namespace renovo

@@ -1,0 +1,15 @@
+#include "frontend/classes.hpp"
+
+#include "frontend/load_scene_manager.hpp"
+#include "frontend/loading_script.hpp"
+#include "frontend/menu_handler.hpp"
+
+namespace renovo::frontend {
+
+void registerFrontendClasses() {
+  Menu_Handler::staticClass();
+  LoadSceneManager::staticClass();
+  LoadingScript::staticClass();
+}
+
+}  // namespace renovo::frontend

@@ -1,0 +1,30 @@
+#include "gameplay/alpha_steps.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rendering.hpp"
+
+namespace renovo::gameplay {
+namespace {
+
+std::uint8_t toByte(float channel) {
+  // nearbyint rounds in the default mode: to nearest, halves to even.
+  const float scaled = std::clamp(std::isnan(channel) ? 0.0f : channel, 0.0f, 1.0f) * 255.0f;
+  return static_cast<std::uint8_t>(std::nearbyint(scaled));
+}
+
+}  // namespace
+
+Rgba32 toRgba32(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+Color fromRgba32(const Rgba32& c) { return Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); }
+
+std::shared_ptr<Material> ownMaterialOf(GameObject* item) {
+  if (!item) return nullptr;
+  auto* renderer = item->getComponent<MeshRenderer>();
+  if (!renderer || !renderer->sharedMaterial()) return nullptr;
+  return renderer->material();
+}
+
+}  // namespace renovo::gameplay

@@ -1,0 +1,46 @@
+#include "gameplay/put_it_on.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "gameplay/alpha_steps.hpp"
+#include "gameplay/scene_expectations.hpp"
+#include "platform/log.hpp"
+
+namespace renovo::gameplay {
+
+void Put_it_On::start() { invoke("StartApplying", delayToStart); }
+
+void Put_it_On::StartApplying() { startRoutine(ApplyOnItem()); }
+
+Routine Put_it_On::ApplyOnItem() {
+  std::shared_ptr<Material> material = ownMaterialOf(item.get());
+  if (!material) {
+    reportMissingOnce(reported_, "Put_it_On.StartApplying", "item has no mesh renderer with a material");
+    co_return;
+  }
+  // Read once: changes others make to the colour meanwhile are overwritten.
+  Rgba32 temp = toRgba32(material->getColor("_Color"));
+  while (temp.a != 255) {
+    log("temp.a==" + std::to_string(temp.a));
+    temp.a = static_cast<std::uint8_t>(std::min(255, temp.a + _alpha));
+    // Looked up again: the item may have lost its renderer while the routine waited.
+    material = ownMaterialOf(item.get());
+    if (!material) co_return;
+    material->setColor("_Color", fromRgba32(temp));
+    co_await Wait::seconds(time);
+  }
+}
+
+const ClassInfo& Put_it_On::staticClass() {
+  static const ClassInfo& info = ClassBuilder<Put_it_On>("Put_it_On")
+                                     .field("item", &Put_it_On::item)
+                                     .field("time", &Put_it_On::time)
+                                     .field("_alpha", &Put_it_On::_alpha)
+                                     .field("delayToStart", &Put_it_On::delayToStart)
+                                     .op("StartApplying", &Put_it_On::StartApplying)
+                                     .build();
+  return info;
+}
+
+}  // namespace renovo::gameplay

@@ -1,0 +1,56 @@
+#include "services/alert_controller.hpp"
+
+#include "platform/log.hpp"
+
+namespace renovo::studio {
+
+void AlertController::setText(const std::string& text) {
+  if (AlertTextView) AlertTextView->text = text;
+  else log("AlertController: AlertTextView is not set; the alert shows no text");
+}
+
+void AlertController::ShowAlert(const std::string& text, AlertControllerOKDelegate okcallback,
+                                AlertControllerCancelDelegate cancelcallback) {
+  setText(text);
+  okCallback = std::move(okcallback);
+  cancelCallback = std::move(cancelcallback);
+  if (AlertView) AlertView->setActive(true);
+}
+
+void AlertController::ShowAlertWithoutButtonsAndtimeout(const std::string& text, int timeout) {
+  setText(text);
+  if (AlertView) AlertView->setActive(true);
+  if (OKButton) OKButton->gameObject().setActive(false);
+  if (CancelButton) CancelButton->gameObject().setActive(false);
+  invoke("hideAlert", static_cast<float>(timeout));
+}
+
+void AlertController::close(const std::function<void()>& callback) {
+  if (AlertView) AlertView->setActive(false);
+  const Ref<AlertController> self(this);
+  // A copy: the callback may show another alert or replace this one's callbacks.
+  if (callback) {
+    const auto run = callback;
+    run();
+  }
+  if (self) destroy(&gameObject(), DestroyDelay);
+}
+
+void AlertController::OKButtonPressed() { close(okCallback); }
+void AlertController::CancelButtonPressed() { close(cancelCallback); }
+void AlertController::hideAlert() { close(nullptr); }
+
+const ClassInfo& AlertController::staticClass() {
+  static const ClassInfo& info = ClassBuilder<AlertController>("AlertController")
+                                     .field("AlertView", &AlertController::AlertView)
+                                     .field("OKButton", &AlertController::OKButton)
+                                     .field("CancelButton", &AlertController::CancelButton)
+                                     .field("AlertTextView", &AlertController::AlertTextView)
+                                     .op("OKButtonPressed", &AlertController::OKButtonPressed)
+                                     .op("CancelButtonPressed", &AlertController::CancelButtonPressed)
+                                     .op("hideAlert", &AlertController::hideAlert)
+                                     .build();
+  return info;
+}
+
+}  // namespace renovo::studio
