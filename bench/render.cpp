@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/virtual_display.hpp"
 #include "app/session.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/core/screen.hpp"
@@ -30,46 +31,6 @@ namespace renovo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Xvfb on a free display when none is set; stopped at exit.
-struct Display {
-  pid_t pid = -1;
-  bool ok = false;
-  Display() {
-    if (const char* d = std::getenv("DISPLAY"); d && *d) {
-      ok = true;
-      return;
-    }
-    for (int n = 150; n < 250 && !ok; ++n) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      const std::string name = ":" + std::to_string(n);
-      pid = fork();
-      if (pid == 0) {
-        std::freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !ok; ++i) {
-        if (fs::exists(socket)) ok = true;
-        else if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (ok) setenv("DISPLAY", name.c_str(), 1);
-    }
-  }
-  ~Display() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
-Display& display() {
-  static Display d;
-  return d;
-}
 
 void buildUi(engine::World& world, int rows) {
   Scene& scene = *world.activeScene();

@@ -3,6 +3,8 @@ foreach(layer gameplay frontend ads services)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
   if(_srcs)
     renovo_layer(${layer} ${RENOVO_INCLUDE_game})
+    # What platform/ declares is defined in the engine and device layers.
+    target_link_libraries(renovo_${layer} PUBLIC renovo_engine renovo_device)
     list(APPEND RENOVO_GAME_LIBS renovo_${layer})
   endif()
 endforeach()

@@ -7,6 +7,7 @@
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/items_to_act_with.hpp"
 #include "gameplay/items_to_open.hpp"
+#include "gameplay/my_first_person_controller.hpp"
 #include "gameplay/long_press_action.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/put_it_off.hpp"
@@ -30,6 +31,7 @@ void registerGameplayClasses() {
   Animate_Item::staticClass();
   Items_to_Open::staticClass();
   Items_to_ActWith::staticClass();
+  MyFirstPersonController::staticClass();
   Put_it_On::staticClass();
   Put_it_Off::staticClass();
   Long_Press_Action::staticClass();

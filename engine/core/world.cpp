@@ -7,6 +7,7 @@
 
 #include "engine/core/access.hpp"
 #include "engine/core/builtin_classes.hpp"
+#include "engine/core/content_paths.hpp"
 #include "engine/core/scene_file.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
@@ -436,7 +437,7 @@ bool World::loadSceneNow(int buildIndex) {
   }
   try {
     auto scene = std::make_unique<Scene>(sceneNameOf(buildList_.scenes[buildIndex]), buildIndex);
-    readSceneFile(contentDir_ + "/" + buildList_.scenes[buildIndex], *scene, resources_, nullptr);
+    readSceneFile(contentFilePath(contentDir_, buildList_.scenes[buildIndex]), *scene, resources_, nullptr);
     replaceActiveScene(std::move(scene));
     return true;
   } catch (const std::exception& e) {
@@ -470,7 +471,7 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
     SceneAccess::setDone(*load, true);
     return load;
   }
-  const std::string file = contentDir_ + "/" + buildList_.scenes[buildIndex];
+  const std::string file = contentFilePath(contentDir_, buildList_.scenes[buildIndex]);
   pending->scene = std::make_unique<Scene>(sceneNameOf(buildList_.scenes[buildIndex]), buildIndex);
   PendingAsync* p = pending.get();
   p->worker = std::thread([this, p, file] {

@@ -13,10 +13,6 @@
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 
-#ifndef RENOVO_GENERATED_DIR
-#define RENOVO_GENERATED_DIR ""
-#endif
-
 namespace renovo::engine {
 
 using nlohmann::json;
@@ -84,11 +80,6 @@ std::string findPicture(const std::string& baseDir, const std::string& file) {
 }
 
 }  // namespace
-
-std::string generatedContentDir() {
-  if (const char* env = std::getenv("RENOVO_GENERATED_DIR"); env && *env) return env;
-  return RENOVO_GENERATED_DIR;
-}
 
 std::shared_ptr<Material> materialFromJson(const json& j, const std::string& label) {
   onlyKeys(j, {"shader", "colors", "floats", "mainTexture", "textureScale"}, label);

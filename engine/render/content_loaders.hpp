@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/content_paths.hpp"
 #include "platform/material.hpp"
 #include "platform/mesh.hpp"
 #include "platform/sprite.hpp"
@@ -20,9 +21,6 @@ std::shared_ptr<Mesh> loadMeshFile(const std::string& contentDir, const std::str
 std::shared_ptr<Material> materialFromJson(const nlohmann::json& j, const std::string& label);
 std::shared_ptr<Sprite> spriteFromJson(const nlohmann::json& j, const std::string& label, const std::string& baseDir);
 std::shared_ptr<Mesh> meshFromJson(const nlohmann::json& j, const std::string& label);
-
-// Where build-time generated pictures live (the build tree), searched after content/.
-std::string generatedContentDir();
 
 // Registers the three loaders as every world's defaults; the World's constructor reaches
 // this through registerRenderingClasses.

@@ -1,0 +1,151 @@
+// The shipped house (build index 1, as the build generates it): one headless frame of the
+// game's logic with the player walking and looking, and one frame rendered at 1280x720 on
+// Mesa's software renderer from three places in the house, with its draw calls.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ads/classes.hpp"
+#include "bench/virtual_display.hpp"
+#include "device/sqlite_settings_store.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/window/window.hpp"
+#include "gameplay/classes.hpp"
+#include "gameplay/references.hpp"
+#include "platform/log.hpp"
+#include "platform/services.hpp"
+#include "services/classes.hpp"
+
+namespace renovo {
+namespace {
+
+struct QuietLog : LogSink {
+  void write(std::string_view) override {}
+};
+
+// A settings store in a temporary folder, installed for the benchmark's run.
+class BenchSession {
+ public:
+  BenchSession() {
+    Log::setSink(&quiet_);
+    Log::setCaptureEnabled(false);
+    if (!mkdtemp(dir_)) return;
+    database_ = std::string(dir_) + "/settings.sqlite";
+    store_ = std::make_unique<device::SqliteSettingsStore>(database_);
+    saved_ = Services::current();
+    Services s = saved_;
+    s.settings = store_.get();
+    Services::install(s);
+    gameplay::registerGameplayClasses();
+    ads::registerAdsClasses();
+    studio::registerStudioServiceClasses();
+  }
+  ~BenchSession() {
+    if (!store_) return;
+    Services::install(saved_);
+    store_.reset();
+    std::remove(database_.c_str());
+    rmdir(dir_);
+    Log::setSink(nullptr);
+  }
+  bool ok() const { return store_ != nullptr; }
+
+ private:
+  QuietLog quiet_;
+  char dir_[40] = "/tmp/renovo-bench-house-XXXXXX";
+  std::string database_;
+  std::unique_ptr<device::SqliteSettingsStore> store_;
+  Services saved_;
+};
+
+// Where the camera stands: the player's position and yaw.
+struct Spot {
+  const char* label;
+  Vec3 position;
+  float yaw;
+};
+const Spot kSpots[] = {
+    {"garden, facing the house", {0, 0.92f, -7}, 0},
+    {"TV lounge, facing the hall", {-7.5f, 0.92f, 2}, 70},
+    {"hall, facing the back", {0, 0.92f, 1.5f}, 0},
+};
+
+void placePlayer(const Spot& spot) {
+  GameObject* player = gameplay::References::sharedInstance->player.get();
+  player->transform().setPosition(spot.position);
+  player->transform().setEulerAngles({0, spot.yaw, 0});
+}
+
+void BM_HouseHeadlessFrame(benchmark::State& state) {
+  BenchSession session;
+  if (!session.ok()) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  engine::World world(RENOVO_SOURCE_DIR "/content");
+  if (!world.loadSceneNow(1)) {
+    state.SkipWithError("the house scene does not load");
+    return;
+  }
+  world.runFrames(2);
+  placePlayer(kSpots[1]);
+  // Walking in a circle and looking about: the controller, the aim check and physics all work.
+  auto& input = engine::InputSystem::of(world);
+  input.setOverride("Vertical", 1);
+  input.setOverride("Mouse X", 1);
+  for (auto _ : state) world.frame();
+}
+BENCHMARK(BM_HouseHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HouseRenderFrame1280x720(benchmark::State& state) {
+  if (!display().ok) {
+    state.SkipWithError("no display and Xvfb cannot start");
+    return;
+  }
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  setenv("SDL_VIDEODRIVER", "x11", 0);
+  // One window for every spot: opening a fresh one per run is not what is measured.
+  static std::string error;
+  static auto window = engine::Window::open({1280, 720, false, "bench"}, error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  BenchSession session;
+  if (!session.ok()) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  {
+    engine::World world(RENOVO_SOURCE_DIR "/content", false);
+    if (!world.loadSceneNow(1)) {
+      state.SkipWithError("the house scene does not load");
+      return;
+    }
+    auto& render = engine::RenderSystem::of(world);
+    render.setViewport(window->drawableWidth(), window->drawableHeight());
+    world.runFrames(2);
+    const Spot& spot = kSpots[state.range(0)];
+    placePlayer(spot);
+    world.runFrames(1);
+    render.render();  // uploads and text textures
+    glFinish();
+    for (auto _ : state) {
+      render.render();
+      glFinish();  // the frame is done only when the software renderer has drawn it
+    }
+    state.counters["drawCalls"] = render.lastStats().drawCalls;
+    state.SetLabel(spot.label);
+  }
+}
+BENCHMARK(BM_HouseRenderFrame1280x720)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace renovo

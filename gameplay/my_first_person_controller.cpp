@@ -1,0 +1,78 @@
+#include "gameplay/my_first_person_controller.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "gameplay/scene_expectations.hpp"
+#include "platform/input.hpp"
+#include "platform/time.hpp"
+
+namespace renovo::gameplay {
+
+namespace {
+// Made once, so that a frame's reads allocate nothing.
+const std::string& vertical() { static const std::string s = "Vertical"; return s; }
+const std::string& horizontal() { static const std::string s = "Horizontal"; return s; }
+const std::string& jump() { static const std::string s = "Jump"; return s; }
+const std::string& mouseX() { static const std::string s = "Mouse X"; return s; }
+const std::string& mouseY() { static const std::string s = "Mouse Y"; return s; }
+}  // namespace
+
+Ref<MyFirstPersonController> MyFirstPersonController::SharedInstance;
+
+void MyFirstPersonController::awake() { SharedInstance = this; }
+
+void MyFirstPersonController::start() { characterController = getComponent<CharacterController>(); }
+
+void MyFirstPersonController::update() {
+  if (!characterController) {
+    reportMissingOnce(reportedNoController_, "MyFirstPersonController.update",
+                      gameObject().name() + " has no CharacterController");
+    return;
+  }
+  Transform& body = transform();
+  const Vec3 forward = body.forward();
+  const Vec3 right = body.right();
+
+  const float speed = Input::getKey(LeftShift) ? runningSpeed : walkingSpeed;
+  const float forwardSpeed = canMove ? speed * Input::getAxis(vertical()) : 0.0f;
+  const float sideSpeed = canMove ? speed * Input::getAxis(horizontal()) : 0.0f;
+  const float verticalSpeed = moveDirection.y;
+  moveDirection = forward * forwardSpeed + right * sideSpeed;
+
+  // Ground as the previous frame's move left it.
+  const bool grounded = characterController->isGrounded();
+  moveDirection.y = Input::getButton(jump()) && canMove && grounded ? jumpSpeed : verticalSpeed;
+  // Never reset on landing: a walk off an edge falls on from the stored speed.
+  if (!grounded) moveDirection.y -= gravity * Time::deltaTime();
+  characterController->move(moveDirection * Time::deltaTime());
+
+  if (!canMove) return;
+  if (!playerCamera) {
+    reportMissingOnce(reportedNoCamera_, "MyFirstPersonController.update", "playerCamera is not set");
+    return;
+  }
+  // The look axes are this frame's deltas, so the turn is not scaled by time.
+  rotationX = std::clamp(rotationX - Input::getAxis(mouseY()) * lookSpeed, -lookXLimit, lookXLimit);
+  playerCamera->transform().setLocalEulerAngles(Vec3(rotationX, 0, 0));
+  body.rotate(Vec3(0, Input::getAxis(mouseX()) * lookSpeed, 0));
+}
+
+const ClassInfo& MyFirstPersonController::staticClass() {
+  static const ClassInfo& info =
+      ClassBuilder<MyFirstPersonController>("MyFirstPersonController")
+          .field("walkingSpeed", &MyFirstPersonController::walkingSpeed)
+          .field("runningSpeed", &MyFirstPersonController::runningSpeed)
+          .field("jumpSpeed", &MyFirstPersonController::jumpSpeed)
+          .field("gravity", &MyFirstPersonController::gravity)
+          .field("playerCamera", &MyFirstPersonController::playerCamera)
+          .field("lookSpeed", &MyFirstPersonController::lookSpeed)
+          .field("lookXLimit", &MyFirstPersonController::lookXLimit)
+          .field("moveDirection", &MyFirstPersonController::moveDirection)
+          .field("rotationX", &MyFirstPersonController::rotationX)
+          .field("screenCenterPoint", &MyFirstPersonController::screenCenterPoint)
+          .build();
+  return info;
+}
+
+}  // namespace renovo::gameplay

@@ -1,0 +1,215 @@
+// The shipped house, as the build generates it from its plan: what the renovation loop
+// relies on holds for every surface and item, and the player stands and walks in it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "ads/classes.hpp"
+#include "engine/core/content_paths.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input_system.hpp"
+#include "gameplay/classes.hpp"
+#include "gameplay/door_placer.hpp"
+#include "gameplay/game_handler.hpp"
+#include "gameplay/interactable_item.hpp"
+#include "gameplay/my_first_person_controller.hpp"
+#include "gameplay/object_move.hpp"
+#include "gameplay/references.hpp"
+#include "platform/character_controller.hpp"
+#include "platform/log.hpp"
+#include "platform/physics.hpp"
+#include "platform/rendering.hpp"
+#include "platform/services.hpp"
+#include "services/classes.hpp"
+#include "support/memory_settings.hpp"
+
+namespace renovo::test {
+namespace {
+
+using gameplay::Interactable_Item;
+using gameplay::References;
+
+template <class F>
+void eachObject(Transform& t, F&& f) {
+  f(t.gameObject());
+  for (Transform* c : t.children()) eachObject(*c, f);
+}
+
+class HouseScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gameplay::registerGameplayClasses();
+    ads::registerAdsClasses();
+    studio::registerStudioServiceClasses();
+    saved = Services::current();
+    Services s = saved;
+    s.settings = &settings;
+    Services::install(s);
+    Log::setCaptureEnabled(true);
+    Log::clearCapture();
+    world = std::make_unique<engine::World>(RENOVO_SOURCE_DIR "/content");
+    ASSERT_TRUE(world->loadSceneNow(1)) << (Log::captured().empty() ? "" : Log::captured().back());
+    refs = References::sharedInstance.get();
+    ASSERT_NE(refs, nullptr);
+  }
+  void TearDown() override {
+    world.reset();
+    Services::install(saved);
+  }
+
+  template <class F>
+  void everyObject(F&& f) {
+    for (GameObject* root : world->activeScene()->roots()) eachObject(root->transform(), f);
+  }
+
+  MemorySettings settings;
+  Services saved;
+  std::unique_ptr<engine::World> world;
+  References* refs = nullptr;
+};
+
+struct SurfaceCase {
+  const char* what;
+  std::vector<Ref<GameObject>> References::*list;
+  const char* tag;
+  size_t slots;
+};
+
+TEST_F(HouseScene, EverySurfaceIsListedUnderItsOwnNumberWithItsSlots) {
+  const SurfaceCase cases[] = {{"walls", &References::walls, "wall", 2}, {"floors", &References::floors, "floor", 1}};
+  for (const SurfaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto& list = refs->*c.list;
+    std::set<const GameObject*> listed;
+    for (size_t j = 0; j < list.size(); ++j) {
+      GameObject* o = list[j].get();
+      ASSERT_NE(o, nullptr) << "element " << j;
+      EXPECT_TRUE(listed.insert(o).second) << o->name() << " is listed twice";
+      EXPECT_EQ(o->tag(), c.tag) << o->name();
+      auto* item = o->getComponent<Interactable_Item>();
+      ASSERT_NE(item, nullptr) << o->name();
+      EXPECT_EQ(item->itemNumber, static_cast<int>(j)) << o->name();
+      auto* r = o->getComponent<MeshRenderer>();
+      ASSERT_NE(r, nullptr) << o->name();
+      EXPECT_EQ(r->materials().size(), c.slots) << o->name();
+      EXPECT_NE(o->getComponent<Collider>(), nullptr) << o->name() << " cannot be aimed at";
+    }
+    // Nothing with the tag is left out of the list.
+    size_t tagged = 0;
+    everyObject([&](GameObject& o) { tagged += o.tag() == c.tag; });
+    EXPECT_EQ(tagged, list.size());
+  }
+}
+
+TEST_F(HouseScene, HoldsFiveRoomsAndAGardenWithThingsToClear) {
+  for (const char* room : {"Hall", "TV Lounge", "Bedroom", "Kitchen", "Washroom"}) {
+    SCOPED_TRACE(room);
+    GameObject* r = world->find(room);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(world->find(std::string(room) + "/Floor"), nullptr);
+    EXPECT_NE(world->find(std::string(room) + "/Ceiling"), nullptr);
+  }
+  std::map<std::string, int> byTag;
+  everyObject([&](GameObject& o) { ++byTag[o.tag()]; });
+  for (const char* tag : {"garbage", "dirt", "grass", "moveable", "door", "curtains"}) EXPECT_GE(byTag[tag], 2) << tag;
+  EXPECT_EQ(byTag["UsableWithAction"], 1);
+}
+
+TEST_F(HouseScene, HouseItemsAreGroupsOfItemsAndFurnitureMovesAndSells) {
+  GameObject* house = refs->house.get();
+  ASSERT_NE(house, nullptr);
+  int furniture = 0;
+  for (Transform* group : house->transform().children()) {
+    EXPECT_GT(group->childCount(), 0) << group->gameObject().name() << " is an empty group";
+    for (Transform* t : group->children()) {
+      GameObject& o = t->gameObject();
+      if (o.tag() != "moveable") continue;
+      ++furniture;
+      auto* item = o.getComponent<Interactable_Item>();
+      ASSERT_NE(item, nullptr) << o.name();
+      EXPECT_TRUE(item->isSaleAble) << o.name();
+      EXPECT_GT(item->price, 0) << o.name();
+      EXPECT_NE(o.getComponent<gameplay::ObjectMove>(), nullptr) << o.name();
+    }
+  }
+  EXPECT_GE(furniture, 5);
+}
+
+TEST_F(HouseScene, DoorSlotsStandInDoorwaysTheAimRayLooksPastAndFurnitureIsAimable) {
+  auto* game = gameplay::Game_Handler::sharedInstance.get();
+  ASSERT_NE(game, nullptr);
+  GameObject* player = refs->player.get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(game->_layerMask.contains(player->layer())) << "the aim ray would hit the player first";
+  int slots = 0;
+  everyObject([&](GameObject& o) {
+    if (!o.getComponent<gameplay::DoorPlacer>()) return;
+    ++slots;
+    SCOPED_TRACE(o.name());
+    EXPECT_EQ(o.tag(), "doorPlace");
+    EXPECT_EQ(o.layer(), 12);
+    EXPECT_FALSE(game->_layerMask.contains(o.layer()));
+    auto* c = o.getComponent<Collider>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isTrigger());
+    // A doorway: a ray through the slot's middle along the wall's normal meets no wall.
+    const Vec3 mid = c->bounds().center, across = o.transform().forward();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast(mid - across, across, 2.0f, LayerMask{1u}, false, hit))
+        << "meets " << (hit.object() ? hit.object()->name() : "");
+  });
+  EXPECT_GE(slots, 1);
+  for (Transform* group : refs->house.get()->transform().children())
+    for (Transform* t : group->children()) {
+      GameObject& o = t->gameObject();
+      if (o.tag() == "moveable") {
+        EXPECT_TRUE(game->_layerMask.contains(o.layer())) << o.name();
+      }
+    }
+  for (const auto* list : {&refs->paint_prefabs, &refs->bedroom_prefabs, &refs->kitchen_prefabs,
+                           &refs->washroom_prefabs, &refs->tvLaunch_prefabs, &refs->other_prefabs}) {
+    EXPECT_FALSE(list->empty());
+    for (const auto& t : *list) EXPECT_NE(t, nullptr);
+  }
+}
+
+TEST_F(HouseScene, ThePlayerStandsOnTheGroundAndWalksToTheFrontDoor) {
+  GameObject* player = refs->player.get();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->getComponent<gameplay::MyFirstPersonController>(), nullptr);
+  auto* cc = player->getComponent<CharacterController>();
+  ASSERT_NE(cc, nullptr);
+  for (int i = 0; i < 30; ++i) world->frame();
+  EXPECT_TRUE(cc->isGrounded());
+  const float standing = player->transform().position().y;
+  const float startZ = player->transform().position().z;
+  engine::InputSystem::of(*world).setOverride("Vertical", 1);
+  for (int i = 0; i < 120; ++i) world->frame();
+  // The closed front door at z = 0 stops the walk short of it.
+  const Vec3 at = player->transform().position();
+  EXPECT_GT(at.z, startZ + 3);
+  EXPECT_LT(at.z, 0.0f);
+  EXPECT_NEAR(at.y, standing, 0.05f);
+}
+
+}  // namespace
+}  // namespace renovo::test
+
+namespace renovo::test {
+namespace {
+
+TEST(ContentPaths, AFileInContentComesFirstThenTheGeneratedCopy) {
+  const std::string generated = engine::generatedContentDir();
+  ASSERT_FALSE(generated.empty());
+  const std::string content = RENOVO_SOURCE_DIR "/content";
+  EXPECT_EQ(engine::contentFilePath(content, "build.json"), content + "/build.json");
+  EXPECT_EQ(engine::contentFilePath(content, "scenes/GamePlay.json"), generated + "/scenes/GamePlay.json");
+  EXPECT_EQ(engine::contentFilePath(content, "scenes/none.json"), content + "/scenes/none.json")
+      << "a missing file is named by its content path";
+}
+
+}  // namespace
+}  // namespace renovo::test

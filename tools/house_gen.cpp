@@ -1,0 +1,589 @@
+// Turns the house plan (content/house/plan.json) into the game scene file: rooms with floor,
+// ceiling and wall surfaces cut around their openings, the facade, the garden, doors,
+// windows with curtains and the items that stand in the rooms, on top of the screen, player
+// and controllers that the plan's base file holds.
+//
+//   renovo_housegen PLAN OUT
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr double kEps = 1e-4;
+
+struct PlanError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void bad(const std::string& where, const std::string& what) { throw PlanError(where + ": " + what); }
+
+// Four decimals are more than a house needs, and keep 2.9999999 out of the scene.
+double tidy(double v) {
+  const double r = std::round(v * 10000) / 10000;
+  return r == 0 ? 0 : r;
+}
+json vec(double x, double y, double z) { return json::array({tidy(x), tidy(y), tidy(z)}); }
+
+double number(const json& j, const char* key, const std::string& where, std::optional<double> fallback = {}) {
+  if (!j.contains(key)) {
+    if (fallback) return *fallback;
+    bad(where, std::string("needs \"") + key + "\"");
+  }
+  if (!j[key].is_number()) bad(where, std::string("\"") + key + "\" must be a number");
+  return j[key].get<double>();
+}
+std::string text(const json& j, const char* key, const std::string& where, std::optional<std::string> fallback = {}) {
+  if (!j.contains(key)) {
+    if (fallback) return *fallback;
+    bad(where, std::string("needs \"") + key + "\"");
+  }
+  if (!j[key].is_string()) bad(where, std::string("\"") + key + "\" must be a string");
+  return j[key].get<std::string>();
+}
+std::vector<double> numbers(const json& j, const char* key, size_t count, const std::string& where,
+                            std::optional<std::vector<double>> fallback = {}) {
+  if (!j.contains(key)) {
+    if (fallback) return *fallback;
+    bad(where, std::string("needs \"") + key + "\"");
+  }
+  const json& v = j[key];
+  if (!v.is_array() || v.size() != count) bad(where, std::string("\"") + key + "\" must be " + std::to_string(count) + " numbers");
+  std::vector<double> out;
+  for (const json& e : v) {
+    if (!e.is_number()) bad(where, std::string("\"") + key + "\" must be " + std::to_string(count) + " numbers");
+    out.push_back(e.get<double>());
+  }
+  return out;
+}
+
+json readJsonFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) throw PlanError(path.string() + ": cannot be opened");
+  try {
+    return json::parse(in);
+  } catch (const json::parse_error& e) {
+    throw PlanError(path.string() + ": not valid JSON: " + e.what());
+  }
+}
+
+json pathRef(const std::string& path) { return json{{"ref", path}}; }
+
+json component(const std::string& cls, json fields = nullptr) {
+  json c{{"class", cls}};
+  if (!fields.is_null() && !fields.empty()) c["fields"] = std::move(fields);
+  return c;
+}
+
+// An axis-aligned box of the given size centred at `centre`.
+json box(const std::string& name, const std::string& tag, double cx, double cy, double cz, double sx, double sy,
+         double sz, json renderer) {
+  json o{{"name", name}};
+  if (!tag.empty()) o["tag"] = tag;
+  o["position"] = vec(cx, cy, cz);
+  o["scale"] = vec(sx, sy, sz);
+  o["components"] = json::array({component("MeshRenderer", std::move(renderer)), component("BoxCollider")});
+  return o;
+}
+json look(const std::string& material) { return json{{"mesh", "box"}, {"material", material}}; }
+json describe(const std::string& description, json more = json::object()) {
+  more["itemDescription"] = description;
+  return component("Interactable_Item", std::move(more));
+}
+
+struct Room {
+  std::string name;
+  double x0, z0, x1, z1;
+  std::string floorMaterial, wallMaterial, floorText, wallText;
+};
+
+// A hole in the wall lines at one x (or z), over a span along the line, between two heights.
+// The layer placement treats as table-top items'.
+constexpr int kTableTopLayer = 16;
+
+struct Opening {
+  std::string kind, name;
+  bool alongX;  // the wall line runs along x (a fixed z)
+  double line, from, to, bottom, top;
+  json spec;
+};
+
+// One side of a room: a line segment along x (fixed z) or along z (fixed x).
+struct Side {
+  std::string label;
+  bool alongX;
+  double line, a, b;
+  double inward;  // +1 or -1: which way the room lies from the line
+};
+
+class HouseBuilder {
+ public:
+  HouseBuilder(json plan, std::filesystem::path planDir) : plan_(std::move(plan)), dir_(std::move(planDir)) {}
+
+  json build() {
+    if (!plan_.is_object()) bad("plan", "must be a JSON object");
+    height_ = number(plan_, "height", "plan", 3.0);
+    thick_ = number(plan_, "thickness", "plan", 0.1);
+    materials_ = plan_.value("materials", json::object());
+    readRooms();
+    readOpenings();
+
+    json rooms = json::array();
+    for (const Room& r : rooms_) rooms.push_back(roomObject(r));
+    json generated = rooms;
+    generated.push_back(exterior());
+    generated.push_back(houseItems());
+    for (json& o : openingObjects()) generated.push_back(std::move(o));
+
+    json base = readJsonFile(dir_ / text(plan_, "base", "plan"));
+    if (!base.is_object() || !base.contains("objects") || !base["objects"].is_array())
+      bad("base", "expected an object with an \"objects\" array");
+    json objects = json::array();
+    bool placed = false;
+    for (json& o : base["objects"]) {
+      if (o.is_object() && o.contains("generate")) {
+        for (json& g : generated) objects.push_back(g);
+        placed = true;
+      } else {
+        objects.push_back(o);
+      }
+    }
+    if (!placed) bad("base", "has no {\"generate\": \"house\"} entry to put the house in");
+    json* refs = findComponent(objects, "References");
+    if (!refs) bad("base", "has no References component");
+    json& fields = (*refs)["fields"];
+    fields["walls"] = walls_;
+    fields["floors"] = floors_;
+    fields["house"] = pathRef("House");
+    if (plan_.contains("references")) {
+      if (!plan_["references"].is_object()) bad("plan", "\"references\" must map References fields to values");
+      for (auto& [k, v] : plan_["references"].items()) fields[k] = v;
+    }
+    return json{{"objects", objects}};
+  }
+
+ private:
+  std::string material(const char* role, const char* fallback) const {
+    return materials_.contains(role) && materials_[role].is_string() ? materials_[role].get<std::string>() : fallback;
+  }
+
+  void readRooms() {
+    if (!plan_.contains("rooms") || !plan_["rooms"].is_array() || plan_["rooms"].empty())
+      bad("plan", "needs a \"rooms\" array");
+    for (size_t i = 0; i < plan_["rooms"].size(); ++i) {
+      const json& j = plan_["rooms"][i];
+      const std::string where = "rooms[" + std::to_string(i) + "]";
+      if (!j.is_object()) bad(where, "must be an object");
+      Room r;
+      r.name = text(j, "name", where);
+      auto mn = numbers(j, "min", 2, where), mx = numbers(j, "max", 2, where);
+      r.x0 = mn[0], r.z0 = mn[1], r.x1 = mx[0], r.z1 = mx[1];
+      if (!(r.x1 - r.x0 > 2 * thick_) || !(r.z1 - r.z0 > 2 * thick_)) bad(where, "\"max\" must lie beyond \"min\" on both axes");
+      r.floorMaterial = text(j, "floor", where);
+      r.wallMaterial = text(j, "wall", where);
+      r.floorText = text(j, "floorText", where, "Bare floor");
+      r.wallText = text(j, "wallText", where, "Bare wall");
+      for (const Room& o : rooms_)
+        if (o.name == r.name) bad(where, "a second room named \"" + r.name + "\"");
+      rooms_.push_back(r);
+    }
+  }
+
+  void readOpenings() {
+    const json list = plan_.value("openings", json::array());
+    for (size_t i = 0; i < list.size(); ++i) {
+      const json& j = list[i];
+      const std::string where = "openings[" + std::to_string(i) + "]";
+      Opening o;
+      o.spec = j;
+      o.kind = text(j, "kind", where);
+      if (o.kind != "door" && o.kind != "window" && o.kind != "arch" && o.kind != "slot")
+        bad(where, "\"kind\" must be door, window, arch or slot");
+      o.name = text(j, "name", where, o.kind == "arch" ? "" : std::optional<std::string>{});
+      if (j.contains("x") == j.contains("z")) bad(where, "needs exactly one of \"x\" (a wall along z) or \"z\" (a wall along x)");
+      o.alongX = j.contains("z");
+      o.line = number(j, o.alongX ? "z" : "x", where);
+      auto span = numbers(j, "span", 2, where);
+      o.from = std::min(span[0], span[1]);
+      o.to = std::max(span[0], span[1]);
+      const bool window = o.kind == "window";
+      o.bottom = number(j, "sill", where, window ? 0.9 : 0.0);
+      o.top = number(j, "top", where, window ? 2.1 : 2.2);
+      if (!(o.to - o.from > 0.2) || !(o.top > o.bottom) || o.top >= height_) bad(where, "is too small or reaches the ceiling");
+      bool onWall = false;
+      for (const Room& r : rooms_)
+        for (const Side& s : sides(r)) onWall = onWall || (hits(o, s));
+      if (!onWall) bad(where, "lies on no room's wall");
+      openings_.push_back(o);
+    }
+  }
+
+  std::vector<Side> sides(const Room& r) const {
+    const double t = thick_;
+    return {{"South", true, r.z0, r.x0, r.x1, 1},
+            {"East", false, r.x1, r.z0 + t, r.z1 - t, -1},
+            {"North", true, r.z1, r.x0, r.x1, -1},
+            {"West", false, r.x0, r.z0 + t, r.z1 - t, 1}};
+  }
+  static bool hits(const Opening& o, const Side& s) {
+    return o.alongX == s.alongX && std::fabs(o.line - s.line) < kEps && o.from >= s.a - kEps && o.to <= s.b + kEps;
+  }
+
+  // Pieces of a side around its openings, as (a, b, bottom, top) rectangles on the wall.
+  struct Piece {
+    double a, b, bottom, top;
+  };
+  std::vector<Piece> cut(const Side& s) const {
+    std::vector<const Opening*> holes;
+    for (const Opening& o : openings_)
+      if (hits(o, s)) holes.push_back(&o);
+    std::sort(holes.begin(), holes.end(), [](const Opening* l, const Opening* r) { return l->from < r->from; });
+    std::vector<Piece> out;
+    double at = s.a;
+    for (const Opening* h : holes) {
+      if (h->from - at > kEps) out.push_back({at, h->from, 0, height_});
+      if (h->bottom > kEps) out.push_back({h->from, h->to, 0, h->bottom});
+      out.push_back({h->from, h->to, h->top, height_});
+      at = h->to;
+    }
+    if (s.b - at > kEps) out.push_back({at, s.b, 0, height_});
+    return out;
+  }
+
+  // Whether the other rooms' sides cover this side's whole length from beyond the line.
+  bool covered(const Room& self, const Side& s) const {
+    double total = 0;
+    for (const Room& r : rooms_) {
+      if (&r == &self) continue;
+      for (const Side& o : sides(r))
+        if (o.alongX == s.alongX && std::fabs(o.line - s.line) < kEps && o.inward == -s.inward)
+          total += std::max(0.0, std::min(o.b, s.b) - std::max(o.a, s.a));
+    }
+    return total >= (s.b - s.a) - 2 * thick_ - kEps;
+  }
+
+  // A slab of a wall: the piece, `depth` thick, its face on the line offset by `offset`.
+  json slab(const std::string& name, const std::string& tag, const Side& s, const Piece& p, double offset,
+            json renderer) const {
+    const double mid = (p.a + p.b) / 2, len = p.b - p.a, y = (p.bottom + p.top) / 2, h = p.top - p.bottom;
+    const double across = s.line + offset;
+    if (s.alongX) return box(name, tag, mid, y, across, len, h, thick_, std::move(renderer));
+    return box(name, tag, across, y, mid, thick_, h, len, std::move(renderer));
+  }
+
+  json roomObject(const Room& r) {
+    json children = json::array();
+    const double cx = (r.x0 + r.x1) / 2, cz = (r.z0 + r.z1) / 2, w = r.x1 - r.x0, d = r.z1 - r.z0;
+    json floor = box("Floor", "floor", cx, -0.05, cz, w, 0.1, d, look(r.floorMaterial));
+    floor["components"].push_back(describe(r.floorText, {{"itemNumber", floors_.size()}}));
+    floors_.push_back(pathRef(r.name + "/Floor"));
+    children.push_back(floor);
+    json ceiling = box("Ceiling", "", cx, height_ + 0.05, cz, w, 0.1, d, look(material("ceiling", "wall_plaster")));
+    ceiling["components"].push_back(describe(""));
+    children.push_back(ceiling);
+    for (const Side& s : sides(r)) {
+      auto pieces = cut(s);
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string name = "Wall " + s.label + (pieces.size() > 1 ? " " + std::to_string(i + 1) : "");
+        json wall = slab(name, "wall", s, pieces[i], s.inward * thick_ / 2,
+                         {{"mesh", "box"}, {"materials", {r.wallMaterial, r.wallMaterial}}});
+        wall["components"].push_back(describe(r.wallText, {{"itemNumber", walls_.size()}}));
+        walls_.push_back(pathRef(r.name + "/" + name));
+        children.push_back(wall);
+      }
+      if (covered(r, s)) continue;
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        json face = slab(r.name + " " + s.label + " " + std::to_string(i + 1), "", s, pieces[i], -s.inward * thick_ / 2,
+                         look(material("facade", "wall_plaster")));
+        face["components"].push_back(describe(""));
+        facade_.push_back(face);
+      }
+    }
+    return json{{"name", r.name}, {"children", children}};
+  }
+
+  // The facade, the ground of the garden and the plot, and the fence that keeps the player in.
+  json exterior() {
+    json children = facade_;
+    const json& g = plan_.value("garden", json::object());
+    auto mn = numbers(g, "min", 2, "garden", std::vector<double>{-15, -12});
+    auto mx = numbers(g, "max", 2, "garden", std::vector<double>{15, 15});
+    const double cx = (mn[0] + mx[0]) / 2, cz = (mn[1] + mx[1]) / 2, w = mx[0] - mn[0], d = mx[1] - mn[1];
+    json ground = box("Ground", "", cx, -0.07, cz, w, 0.1, d, look(material("ground", "green")));
+    ground["components"].push_back(describe(""));
+    children.push_back(ground);
+    const double fh = 1.2, ft = 0.15;
+    const std::string fence = material("fence", "wood");
+    auto post = [&](const char* n, double x, double z, double sx, double sz) {
+      json f = box(n, "", x, fh / 2, z, sx, fh, sz, look(fence));
+      f["components"].push_back(describe(""));
+      children.push_back(f);
+    };
+    post("Fence South", cx, mn[1], w, ft);
+    post("Fence North", cx, mx[1], w, ft);
+    post("Fence West", mn[0], cz, ft, d);
+    post("Fence East", mx[0], cz, ft, d);
+    return json{{"name", "Exterior"}, {"children", children}};
+  }
+
+  const Room* roomNamed(const std::string& name) const {
+    for (const Room& r : rooms_)
+      if (r.name == name) return &r;
+    return nullptr;
+  }
+
+  // What stands where: each item is placed from its room's south-west corner (the garden's
+  // for "Garden"), grouped under House by its kind.
+  json houseItems() {
+    static const std::map<std::string, std::pair<std::string, std::string>> kinds = {
+        // kind -> group, tag
+        {"litter", {"Litter", "garbage"}}, {"dirt", {"Dirt", "dirt"}},           {"grass", {"Garden", "grass"}},
+        {"furniture", {"Furniture", "moveable"}}, {"open", {"Props", "Untagged"}}, {"still", {"Fittings", ""}},
+        {"raw", {"", ""}}};
+    static const std::map<std::string, std::string> says = {
+        {"litter", "Pick up litter"}, {"dirt", "Sweep"}, {"grass", "Cut grass"}};
+    const json looks = plan_.value("looks", json::object());
+    const json& g = plan_.value("garden", json::object());
+    auto gmin = numbers(g, "min", 2, "garden", std::vector<double>{-15, -12});
+    std::vector<std::string> groupOrder = {"Litter", "Dirt", "Garden", "Furniture", "Props", "Fittings"};
+    std::map<std::string, json> groups;
+    const json list = plan_.value("items", json::array());
+    for (size_t i = 0; i < list.size(); ++i) {
+      const json& j = list[i];
+      const std::string where = "items[" + std::to_string(i) + "]";
+      const std::string kind = text(j, "kind", where);
+      auto k = kinds.find(kind);
+      if (k == kinds.end()) bad(where, "unknown kind \"" + kind + "\" (litter, dirt, grass, furniture, open, still, raw)");
+      const std::string roomName = text(j, "room", where);
+      double ox = 0, oz = 0;
+      if (roomName == "Garden") {
+        ox = gmin[0], oz = gmin[1];
+      } else if (const Room* r = roomNamed(roomName)) {
+        ox = r->x0, oz = r->z0;
+      } else {
+        bad(where, "no room \"" + roomName + "\"");
+      }
+      auto at = numbers(j, "at", 3, where);
+      const double yaw = number(j, "yaw", where, 0.0);
+      json o;
+      std::string group = k->second.first;
+      if (kind == "raw") {
+        if (!j.contains("object") || !j["object"].is_object()) bad(where, "a raw item needs an \"object\"");
+        o = j["object"];
+        group = text(j, "group", where);
+      } else {
+        const std::string lookName = text(j, "look", where);
+        if (!looks.contains(lookName)) bad(where, "no look \"" + lookName + "\"");
+        const json& lk = looks[lookName];
+        const std::string lw = "looks." + lookName;
+        auto size = numbers(lk, "size", 3, lw, std::vector<double>{1, 1, 1});
+        o = json{{"name", text(j, "name", where)}};
+        if (!k->second.second.empty()) o["tag"] = k->second.second;
+        json renderer{{"mesh", text(lk, "mesh", lw, "box")}};
+        if (lk.contains("materials")) renderer["materials"] = lk["materials"];
+        else renderer["material"] = text(lk, "material", lw);
+        json collider = lk.value("collider", json::object());
+        o["scale"] = vec(size[0], size[1], size[2]);
+        o["components"] = json::array({component("MeshRenderer", renderer), component("BoxCollider", collider)});
+        // Boxes stand on the floor; a mesh of its own carries its height in itself.
+        if (renderer["mesh"] == "box") at[1] += size[1] / 2;
+        std::string says_ = says.count(kind) ? says.at(kind) : "";
+        json item = {{"itemDescription", text(j, "text", where, says_)}};
+        if (kind == "furniture") {
+          item["isSaleAble"] = j.value("saleable", true);
+          item["price"] = static_cast<int>(number(j, "price", where));
+        }
+        o["components"].push_back(component("Interactable_Item", item));
+        if (kind == "furniture") {
+          // Furniture rests on the floor and walls (layer 0) and fills door slots (12) unless
+          // the plan names its own layer and what it may rest on (a table top's, say).
+          const int layer = static_cast<int>(number(j, "layer", where, 8));
+          o["layer"] = layer;
+          // Placement measures a table-top item by its first child's shape: the look goes
+          // on a child, the collider stays on the item at the look's size.
+          if (layer == kTableTopLayer && renderer["mesh"] == "box" && !lk.contains("collider")) {
+            o["children"] = json::array({json{{"name", "Top"}, {"scale", o["scale"]},
+                                              {"components", {o["components"][0]}}}});
+            o["components"][0] = component("BoxCollider", {{"size", o["scale"]}});
+            o["components"].erase(1);
+            o.erase("scale");
+          }
+          o["components"].push_back(component("KinematicBody"));
+          o["components"].push_back(
+              component("ObjectMove", {{"_layerMask", static_cast<std::int64_t>(number(j, "mask", where, 4097))}}));
+          o["components"].push_back(json{{"class", "Highlight"}, {"enabled", false}});
+        }
+        if (kind == "open")
+          o["components"].push_back(component(
+              "Items_to_Open", {{"name", text(j, "label", where, "prop")}, {"isClose", true},
+                                {"id", static_cast<int>(number(j, "id", where, 0.0))}}));
+      }
+      o["position"] = vec(ox + at[0], at[1], oz + at[2]);
+      if (yaw != 0) o["euler"] = vec(0, yaw, 0);
+      if (!groups.count(group)) {
+        groups[group] = json::array();
+        if (std::find(groupOrder.begin(), groupOrder.end(), group) == groupOrder.end()) groupOrder.push_back(group);
+      }
+      groups[group].push_back(o);
+    }
+    json children = json::array();
+    for (const std::string& name : groupOrder)
+      if (groups.count(name)) children.push_back(json{{"name", name}, {"children", groups[name]}});
+    return json{{"name", "House"}, {"children", children}};
+  }
+
+  // A doorway that a bought door snaps into: a trigger on the door-slot layer, which the aim
+  // ray leaves out, so the walls beside it stay aimable.
+  json doorSlot(const Opening& o) const {
+    const double mid = (o.from + o.to) / 2, w = o.to - o.from, h = o.top - o.bottom;
+    json slot{{"name", o.name}, {"tag", "doorPlace"}, {"layer", 12}};
+    // A door from the catalogue stands its middle 1 above the floor, where the slot puts it.
+    const double y = o.bottom + 1;
+    slot["position"] = o.alongX ? vec(mid, y, o.line) : vec(o.line, y, mid);
+    // The slot's local x runs along the wall, as a door's does.
+    if (!o.alongX) slot["euler"] = vec(0, 90, 0);
+    slot["components"] = {component("BoxCollider", {{"size", vec(w, h, 0.6)}, {"isTrigger", true}}),
+                          component("DoorPlacer")};
+    return slot;
+  }
+
+  // Doors (a frame and a leaf that swings on its hinge) and windows (frame, glass, curtains).
+  std::vector<json> openingObjects() {
+    std::vector<json> out;
+    json windows = json::array();
+    for (const Opening& o : openings_) {
+      if (o.kind == "arch") continue;
+      if (o.kind == "slot") {
+        out.push_back(doorSlot(o));
+        continue;
+      }
+      const double w = o.to - o.from, h = o.top - o.bottom;
+      // Built along local +x from the opening's start; a wall along z turns it to run along +z.
+      json root{{"name", o.name}};
+      root["position"] = o.alongX ? vec(o.from, o.bottom, o.line) : vec(o.line, o.bottom, o.from);
+      if (!o.alongX) root["euler"] = vec(0, -90, 0);
+      const std::string frameMat = text(o.spec, "frame", o.name, material("frame", "wood"));
+      auto bar = [&](const char* name, double x, double y, double sx, double sy) {
+        return json{{"name", name}, {"position", vec(x, y, 0)}, {"scale", vec(sx, sy, thick_ * 2.2)},
+                    {"components", {component("MeshRenderer", look(frameMat))}}};
+      };
+      if (o.kind == "door") {
+        const std::string leafMat = text(o.spec, "leaf", o.name, material("door", "wood"));
+        const int price = static_cast<int>(number(o.spec, "price", o.name, 60));
+        // What the selling machine offers for the leaf alone.
+        const int leafPrice = static_cast<int>(number(o.spec, "leafPrice", o.name, price / 2));
+        root["components"] = {describe(text(o.spec, "text", o.name, o.name), {{"price", price}})};
+        json leaf{{"name", "Leaf"},
+                  {"tag", "door"},
+                  {"components",
+                   {component("Animator", {{"controller", "door"}}), component("Door_Handler"),
+                    component("BoxCollider", {{"center", vec(w / 2, h / 2, 0)}, {"size", vec(w, h, 0.08)}}),
+                    describe(text(o.spec, "leafText", o.name, "Open / close"), {{"isSaleAble", true}, {"price", leafPrice}})}},
+                  {"children",
+                   {json{{"name", "Panel"},
+                         {"position", vec(w / 2, h / 2, 0)},
+                         {"scale", vec(w, h, 0.08)},
+                         {"components", {component("MeshRenderer", look(leafMat))}}}}}};
+        root["children"] = {bar("Frame", w / 2, h + 0.04, w + 0.16, 0.08), bar("Jamb Left", -0.04, h / 2, 0.08, h),
+                            bar("Jamb Right", w + 0.04, h / 2, 0.08, h), leaf};
+        out.push_back(root);
+      } else {
+        json glass{{"name", "Glass"},
+                   {"position", vec(w / 2, h / 2, 0)},
+                   {"scale", vec(w, h, 0.03)},
+                   {"components",
+                    {component("MeshRenderer", look(material("glass", "glass"))), component("BoxCollider"),
+                     describe("")}}};
+        const std::string cloth = text(o.spec, "curtain", o.name, material("curtain", "red"));
+        // The curtains hang inside, on the side the plan names ("inside": -1 or 1 across the line).
+        const double in = number(o.spec, "inside", o.name, 1) * (o.alongX ? 1 : -1) * (thick_ + 0.06);
+        json curtains{{"name", "Curtains"},
+                      {"tag", "curtains"},
+                      {"position", vec(0, 0, in)},
+                      {"children",
+                       {json{{"name", "Left"}, {"position", vec(w * 0.12, h / 2 + 0.1, 0)},
+                             {"scale", vec(w * 0.28, h + 0.3, 0.04)},
+                             {"components", {component("MeshRenderer", look(cloth))}}},
+                        json{{"name", "Right"}, {"position", vec(w * 0.88, h / 2 + 0.1, 0)},
+                             {"scale", vec(w * 0.28, h + 0.3, 0.04)},
+                             {"components", {component("MeshRenderer", look(cloth))}}},
+                        json{{"name", "Rail"}, {"position", vec(w / 2, h + 0.28, 0)},
+                             {"scale", vec(w + 0.3, 0.04, 0.04)},
+                             {"components", {component("MeshRenderer", look(frameMat))}}}}}};
+        root["children"] = {bar("Frame Top", w / 2, h, w, 0.08), bar("Frame Bottom", w / 2, 0, w, 0.08),
+                            bar("Frame Left", 0, h / 2, 0.08, h), bar("Frame Right", w, h / 2, 0.08, h),
+                            bar("Mullion", w / 2, h / 2, 0.05, h), glass, curtains};
+        windows.push_back(root);
+      }
+    }
+    if (!windows.empty()) out.push_back(json{{"name", "Windows"}, {"children", windows}});
+    return out;
+  }
+
+  static json* findComponent(json& objects, const std::string& cls) {
+    for (json& o : objects) {
+      if (!o.is_object()) continue;
+      if (o.contains("components"))
+        for (json& c : o["components"])
+          if (c.value("class", "") == cls) {
+            if (!c.contains("fields")) c["fields"] = json::object();
+            return &c;
+          }
+      if (o.contains("children"))
+        if (json* found = findComponent(o["children"], cls)) return found;
+    }
+    return nullptr;
+  }
+
+  json plan_;
+  std::filesystem::path dir_;
+  double height_ = 3, thick_ = 0.1;
+  json materials_;
+  std::vector<Room> rooms_;
+  std::vector<Opening> openings_;
+  json walls_ = json::array(), floors_ = json::array(), facade_ = json::array();
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: renovo_housegen PLAN OUT\n";
+    return 2;
+  }
+  const std::filesystem::path planPath = argv[1], outPath = argv[2];
+  try {
+    json plan = readJsonFile(planPath);
+    json scene;
+    try {
+      scene = HouseBuilder(std::move(plan), planPath.parent_path()).build();
+    } catch (const PlanError& e) {
+      throw PlanError(planPath.string() + ": " + e.what());
+    }
+    std::filesystem::create_directories(outPath.parent_path());
+    // Written aside and moved into place, so that a reader never sees half a scene.
+    const std::filesystem::path part = outPath.string() + ".part";
+    {
+      std::ofstream out(part);
+      if (!out) throw PlanError(part.string() + ": cannot be written");
+      out << scene.dump(1) << "\n";
+      if (!out) throw PlanError(part.string() + ": cannot be written");
+    }
+    std::filesystem::rename(part, outPath);
+  } catch (const std::exception& e) {
+    std::cerr << "renovo_housegen: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
