@@ -3,8 +3,9 @@ foreach(layer gameplay frontend ads services)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
   if(_srcs)
     renovo_layer(${layer} ${RENOVO_INCLUDE_game})
-    # What platform/ declares is defined in the engine and device layers.
-    target_link_libraries(renovo_${layer} PUBLIC renovo_engine renovo_device)
+    # What platform/ declares is defined in the engine and device layers: linked, never
+    # included, so the include root above stays the only one.
+    target_link_libraries(renovo_${layer} INTERFACE "$<LINK_ONLY:renovo_engine>" "$<LINK_ONLY:renovo_device>")
     list(APPEND RENOVO_GAME_LIBS renovo_${layer})
   endif()
 endforeach()
