@@ -12,6 +12,7 @@
 #include "gameplay/ui_handler.hpp"
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
+#include "platform/math.hpp"
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
 #include "platform/services.hpp"
@@ -174,10 +175,11 @@ void Game_Handler::LoadGame() {
       log("The saved game cannot be loaded: " + path + " cannot be opened");
       return;
     }
-    // One byte over the limit is enough to know the file is too large.
-    bytes.resize(MaxSaveFileBytes + 1);
-    in->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in->gcount()));
+    // In pieces, so that a small file costs a small buffer; one byte over the limit is
+    // enough to know the file is too large.
+    char piece[64 * 1024];
+    while (bytes.size() <= MaxSaveFileBytes && in->read(piece, sizeof piece).gcount() > 0)
+      bytes.append(piece, static_cast<std::size_t>(in->gcount()));
     if (in->bad()) {
       log("The saved game cannot be loaded: " + path + " cannot be read");
       return;
@@ -257,7 +259,10 @@ bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
                               " for bought object " + std::to_string(i));
       continue;
     }
-    GameObject* copy = instantiate(*templates.list[static_cast<std::size_t>(number)]);
+    // Made at its saved pose rather than the template's: a house of copies all made on
+    // one spot would first have to sort out every copy touching every other.
+    GameObject* copy =
+        instantiate(*templates.list[static_cast<std::size_t>(number)], vec(*position), eulerToQuat(vec(*angles)));
     Transform& t = copy->transform();
     if (Transform* first = t.child(0); first && first->gameObject().compareTag("door")) {
       // Fitted as placing fits a door: the leaf takes the hits, not the frame.
