@@ -10,9 +10,9 @@ namespace {
 class SaveRoundTrip : public SavedGame {
  protected:
   // Buys catalogue entry 0 and lets it settle at `at` with the crosshair on the sky.
-  GameObject* buy(void (Game_Handler::*select)(int), Vec3 at) {
+  GameObject* buy(const char* catalogue, Vec3 at) {
     lookAtSky();
-    (game->*select)(0);
+    EXPECT_TRUE(game->call(catalogue, Value(0)));
     GameObject* o = game->selectedObject.get();
     EXPECT_NE(o, nullptr);
     if (!o) return nullptr;
@@ -20,8 +20,8 @@ class SaveRoundTrip : public SavedGame {
     world->frame();
     return o;
   }
-  GameObject* buyAndPlace(void (Game_Handler::*select)(int), Vec3 at) {
-    GameObject* o = buy(select, at);
+  GameObject* buyAndPlace(const char* catalogue, Vec3 at) {
+    GameObject* o = buy(catalogue, at);
     if (!o) return nullptr;
     ui->PlaceObject();
     EXPECT_FALSE(mover(o).isSelected) << o->name() << " should rest where it was put";
@@ -38,11 +38,11 @@ class SaveRoundTrip : public SavedGame {
 
 TEST_F(SaveRoundTrip, TheHouseAndWhatWasBoughtComeBackAsSaved) {
   startWithCoins(500);
-  GameObject* bed = buyAndPlace(&Game_Handler::SelectBedRoomItems, Vec3(3, 0.25f, 1));
-  GameObject* soldBed = buyAndPlace(&Game_Handler::SelectBedRoomItems, Vec3(-3, 0.25f, 1));
-  GameObject* bucket = buyAndPlace(&Game_Handler::SelectPaint, Vec3(1, 0.25f, -2));
-  GameObject* unpaid = buy(&Game_Handler::SelectBedRoomItems, Vec3(-1, 0.25f, -2));
-  GameObject* door = buy(&Game_Handler::SelectOthers, Vec3(0, 1, 2.5f));
+  GameObject* bed = buyAndPlace("SelectBedRoomItems", Vec3(3, 0.25f, 1));
+  GameObject* soldBed = buyAndPlace("SelectBedRoomItems", Vec3(-3, 0.25f, 1));
+  GameObject* bucket = buyAndPlace("SelectPaint", Vec3(1, 0.25f, -2));
+  GameObject* unpaid = buy("SelectBedRoomItems", Vec3(-1, 0.25f, -2));
+  GameObject* door = buy("SelectOthers", Vec3(0, 1, 2.5f));
   ASSERT_TRUE(bed && soldBed && bucket && unpaid && door);
   bed->transform().setEulerAngles(Vec3(0, 90, 0));
   hold(Tools::SellingMachine);
