@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "gameplay/save.hpp"
 #include "platform/nrbf.hpp"
 
 namespace renovo::app {
@@ -21,66 +22,8 @@ using Json = nlohmann::ordered_json;
 // Larger than any real house's save; the reader would refuse it anyway.
 constexpr std::uintmax_t kMaxFile = std::uintmax_t{64} << 20;
 
-enum class ListKind { FloatLists, Bools, Ints };
-
-struct SaveMember {
-  const char* name;
-  ListKind kind;
-};
-
-// The save record's members, in the order the game writes them.
-constexpr SaveMember kSaveMembers[] = {
-    {"itemPositions", ListKind::FloatLists},    {"itemrotations", ListKind::FloatLists},
-    {"itemStatus", ListKind::Bools},            {"prefabNumbers", ListKind::Ints},
-    {"listNumbers", ListKind::Ints},            {"newItemPositions", ListKind::FloatLists},
-    {"newItemrotations", ListKind::FloatLists}, {"newItemprefabNumbers", ListKind::Ints},
-    {"newItemlistNumbers", ListKind::Ints},     {"newItemStatus", ListKind::Bools},
-    {"paintUseNum", ListKind::Ints},
-};
-
-const char* kindText(ListKind k) {
-  switch (k) {
-    case ListKind::FloatLists: return "a list of lists of 32-bit floats";
-    case ListKind::Bools: return "a list of booleans";
-    case ListKind::Ints: return "a list of 32-bit integers";
-  }
-  return "";
-}
-
-// An empty list carries no item type a reader could be sure of: any empty list will do.
-bool isEmptyList(const GraphValue& v) {
-  return std::visit(
-      [](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::vector<bool>> || std::is_same_v<T, std::vector<std::int32_t>> ||
-                      std::is_same_v<T, std::vector<float>> || std::is_same_v<T, GraphFloatLists> ||
-                      std::is_same_v<T, std::vector<std::string>>)
-          return x.empty();
-        else
-          return false;
-      },
-      v.data);
-}
-
-bool holds(const GraphValue& v, ListKind k) {
-  if (isEmptyList(v)) return true;
-  switch (k) {
-    case ListKind::FloatLists: return v.as<GraphFloatLists>() != nullptr;
-    case ListKind::Bools: return v.as<std::vector<bool>>() != nullptr;
-    case ListKind::Ints: return v.as<std::vector<std::int32_t>>() != nullptr;
-  }
-  return false;
-}
-
 // Empty when `root` is a save record, else why not.
-std::string notASave(const GraphObject& root) {
-  for (const SaveMember& m : kSaveMembers) {
-    const GraphValue* v = root.find(m.name);
-    if (!v) return "its root object (" + root.className + ") has no member " + m.name;
-    if (!holds(*v, m.kind)) return std::string("the member ") + m.name + " is not " + kindText(m.kind);
-  }
-  return {};
-}
+std::string notASave(const GraphObject& root) { return gameplay::saveFromGraph(root).error; }
 
 // A float as its shortest text reads back: 0.1f prints as 0.1, not as the double nearest it.
 Json floatJson(float f) {

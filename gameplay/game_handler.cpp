@@ -1,5 +1,7 @@
 #include "gameplay/game_handler.hpp"
 
+#include <istream>
+#include <stdexcept>
 #include <string>
 
 #include "ads/applovin_ads_manager.hpp"
@@ -10,6 +12,8 @@
 #include "gameplay/ui_handler.hpp"
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
+#include "platform/math.hpp"
+#include "platform/physics.hpp"
 #include "platform/rendering.hpp"
 #include "platform/services.hpp"
 #include "platform/ui.hpp"
@@ -52,7 +56,238 @@ void Game_Handler::LevelStartted() {
   else reportMissing("Game_Handler.LevelStartted", "no References.player to activate");
 }
 
-void Game_Handler::LoadGame() {}
+// ---- The saved house ----
+
+namespace {
+
+constexpr const char* Load = "Game_Handler.LoadGame";
+
+std::vector<float> triple(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+// Entry `i` of a list of positions or angles, when it is there with its three floats.
+const std::vector<float>* tripleAt(const GraphFloatLists& list, std::size_t i) {
+  return i < list.size() && list[i].size() >= 3 ? &list[i] : nullptr;
+}
+
+Vec3 vec(const std::vector<float>& t) { return Vec3(t[0], t[1], t[2]); }
+
+struct TemplateList {
+  const std::vector<std::shared_ptr<Template>>& list;
+  const char* name;
+};
+
+// The catalogue list numbers of the shop; any other number is the "others" list.
+TemplateList templatesFor(const References& refs, int listNumber) {
+  switch (listNumber) {
+    case 0: return {refs.paint_prefabs, "paint_prefabs"};
+    case 1: return {refs.bedroom_prefabs, "bedroom_prefabs"};
+    case 2: return {refs.kitchen_prefabs, "kitchen_prefabs"};
+    case 3: return {refs.washroom_prefabs, "washroom_prefabs"};
+    case 4: return {refs.tvLaunch_prefabs, "tvLaunch_prefabs"};
+    default: return {refs.other_prefabs, "other_prefabs"};
+  }
+}
+
+std::string savePath() { return Services::fileSystem().dataPath() + Game_Handler::SaveFileName; }
+
+}  // namespace
+
+Save Game_Handler::CreateSaveGameObject() {
+  Save save;
+  References* refs = References::sharedInstance.get();
+  if (!refs) {
+    reportMissing("Game_Handler.CreateSaveGameObject", "there is no References");
+    return save;
+  }
+  if (GameObject* house = refs->house.get()) {
+    Transform& root = house->transform();
+    for (std::size_t g = 0; g < root.childCount(); ++g) {
+      Transform& group = *root.child(g);
+      for (std::size_t c = 0; c < group.childCount(); ++c) {
+        Transform& t = *group.child(c);
+        save.itemPositions.push_back(triple(t.position()));
+        save.itemrotations.push_back(triple(t.eulerAngles()));
+        const auto* item = t.gameObject().getComponent<Interactable_Item>();
+        save.itemStatus.push_back(item && item->isDisable);
+      }
+    }
+  } else {
+    reportMissing("Game_Handler.CreateSaveGameObject", "no References.house to save");
+  }
+  if (GameObject* bought = refs->newItems.get()) {
+    Transform& root = bought->transform();
+    for (std::size_t i = 0; i < root.childCount(); ++i) {
+      Transform& t = *root.child(i);
+      const auto* item = t.gameObject().getComponent<Interactable_Item>();
+      // Still being placed and not paid for: loading would hand it over as owned.
+      if (!item || item->isNew) continue;
+      save.newItemStatus.push_back(item->isDisable);
+      save.newItemprefabNumbers.push_back(item->prefabNumber);
+      log("add to prefabNums: " + std::to_string(item->prefabNumber));
+      save.newItemlistNumbers.push_back(item->listNumber);
+      save.paintUseNum.push_back(item->paintUseNum);
+      save.newItemPositions.push_back(triple(t.position()));
+      save.newItemrotations.push_back(triple(t.eulerAngles()));
+    }
+  } else {
+    reportMissing("Game_Handler.CreateSaveGameObject", "no References.newItems to save");
+  }
+  return save;
+}
+
+bool Game_Handler::SaveGame() {
+  if (!Services::current().files) {
+    reportMissing("Game_Handler.SaveGame", "there is no file service");
+    return false;
+  }
+  const Save save = CreateSaveGameObject();
+  const std::string path = savePath();
+  std::string bytes;
+  try {
+    bytes = writeSaveFile(save);
+  } catch (const std::invalid_argument& e) {
+    log("Game not saved: " + std::string(e.what()));
+    return false;
+  }
+  if (!Services::fileSystem().replace(path, bytes)) {
+    log("Game not saved: " + path + " could not be written");
+    return false;
+  }
+  log("Game Saved");
+  return true;
+}
+
+void Game_Handler::LoadGame() {
+  if (!Services::current().files) {
+    reportMissing(Load, "there is no file service");
+    return;
+  }
+  Files& files = Services::fileSystem();
+  const std::string path = savePath();
+  if (!files.exists(path)) {
+    log("No game saved!");
+    return;
+  }
+  std::string bytes;
+  {
+    auto in = files.openRead(path);
+    if (!in) {
+      log("The saved game cannot be loaded: " + path + " cannot be opened");
+      return;
+    }
+    // In pieces, so that a small file costs a small buffer; one byte over the limit is
+    // enough to know the file is too large.
+    char piece[64 * 1024];
+    while (bytes.size() <= MaxSaveFileBytes && in->read(piece, sizeof piece).gcount() > 0)
+      bytes.append(piece, static_cast<std::size_t>(in->gcount()));
+    if (in->bad()) {
+      log("The saved game cannot be loaded: " + path + " cannot be read");
+      return;
+    }
+  }
+  if (bytes.size() > MaxSaveFileBytes) {
+    log("The saved game cannot be loaded: " + path + " is larger than 64 MiB");
+    return;
+  }
+  const SaveReadResult read = readSaveFile(bytes);
+  if (!read.save) {
+    log("The saved game cannot be loaded: " + read.error);
+    return;
+  }
+  const Save& save = *read.save;
+  log("save.itemStatus.Count: " + std::to_string(save.itemStatus.size()));
+
+  References* refs = References::sharedInstance.get();
+  if (!refs) {
+    reportMissing(Load, "there is no References");
+    return;
+  }
+  if (GameObject* house = refs->house.get()) {
+    Transform& root = house->transform();
+    std::size_t k = 0;
+    for (std::size_t g = 0; g < root.childCount(); ++g) {
+      log("house: " + house->describe());
+      Transform& group = *root.child(g);
+      for (std::size_t c = 0; c < group.childCount(); ++c, ++k) {
+        Transform& t = *group.child(c);
+        const std::vector<float>* position = tripleAt(save.itemPositions, k);
+        const std::vector<float>* angles = tripleAt(save.itemrotations, k);
+        if (k >= save.itemStatus.size() || !position || !angles) {
+          log("The saved game stops at house item " + std::to_string(k) + " (" + t.gameObject().name() +
+              "): the save has no complete entry for it");
+          return;
+        }
+        auto* item = t.gameObject().getComponent<Interactable_Item>();
+        if (!item) continue;
+        t.setPosition(vec(*position));
+        t.setEulerAngles(vec(*angles));
+        item->isDisable = save.itemStatus[k];
+        item->SetStatusAsSavedGame();
+      }
+    }
+  } else {
+    reportMissing(Load, "no References.house to restore");
+  }
+  if (!loadBoughtObjects(save, *refs)) return;
+  log("Game Loaded");
+}
+
+bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
+  GameObject* newItems = refs.newItems.get();
+  if (!newItems && !save.newItemStatus.empty()) {
+    reportMissing(Load, "no References.newItems to put the bought objects under");
+    return false;
+  }
+  for (std::size_t i = 0; i < save.newItemStatus.size(); ++i) {
+    if (i >= save.newItemlistNumbers.size() || i >= save.newItemprefabNumbers.size() || i >= save.paintUseNum.size()) {
+      log("The saved game stops at bought object " + std::to_string(i) + ": the save has no complete entry for it");
+      return false;
+    }
+    const int number = save.newItemprefabNumbers[i];
+    log("prefabNum: " + std::to_string(number));
+    if (save.newItemStatus[i]) continue;
+    const std::vector<float>* position = tripleAt(save.newItemPositions, i);
+    const std::vector<float>* angles = tripleAt(save.newItemrotations, i);
+    if (!position || !angles) {
+      log("The saved game stops at bought object " + std::to_string(i) + ": the save has no pose for it");
+      return false;
+    }
+    const TemplateList templates = templatesFor(refs, save.newItemlistNumbers[i]);
+    if (number < 0 || static_cast<std::size_t>(number) >= templates.list.size() ||
+        !templates.list[static_cast<std::size_t>(number)]) {
+      reportMissing(Load, std::string("References.") + templates.name + " has no element " + std::to_string(number) +
+                              " for bought object " + std::to_string(i));
+      continue;
+    }
+    // Made at its saved pose rather than the template's: a house of copies all made on
+    // one spot would first have to sort out every copy touching every other.
+    GameObject* copy =
+        instantiate(*templates.list[static_cast<std::size_t>(number)], vec(*position), eulerToQuat(vec(*angles)));
+    Transform& t = copy->transform();
+    if (Transform* first = t.child(0); first && first->gameObject().compareTag("door")) {
+      // Fitted as placing fits a door: the leaf takes the hits, not the frame.
+      copy->setTag("Untagged");
+      copy->setLayer(0);
+      if (auto* own = copy->getComponent<Collider>()) own->setEnabled(false);
+      if (auto* leaf = first->gameObject().getComponent<Collider>()) leaf->setEnabled(true);
+      else reportMissing(Load, copy->name() + " has no leaf with a collider");
+    }
+    t.setParent(&newItems->transform(), true);
+    t.setPosition(vec(*position));
+    t.setEulerAngles(vec(*angles));
+    if (auto* item = copy->getComponent<Interactable_Item>()) {
+      item->isDisable = false;
+      item->paintUseNum = save.paintUseNum[i];
+      item->isNew = false;
+      item->SetStatusAsSavedGame();
+      if (item->paintUseNum == Interactable_Item::PaintUses) {
+        item->isDisable = true;
+        copy->setActive(false);
+      }
+    }
+  }
+  return true;
+}
 
 // ---- Catalogues ----
 
@@ -391,6 +626,7 @@ const ClassInfo& Game_Handler::staticClass() {
                                      .op("SelectOthers", &Game_Handler::SelectOthers)
                                      .op("SetWallpaperMat", &Game_Handler::SetWallpaperMat)
                                      .op("SetFloorTiles", &Game_Handler::SetFloorTiles)
+                                     .op("SaveGame", &Game_Handler::SaveGame)
                                      .op("LoadGame", &Game_Handler::LoadGame)
                                      .op("ShowAdHere", &Game_Handler::ShowAdHere)
                                      .op("RateUs", &Game_Handler::RateUs)

@@ -2,16 +2,20 @@
 // The game scene's controller: the per-frame aim check, the timed ad countdown and
 // review prompt, and the hooks for finishes and the saved house. One per game scene,
 // reached through Game_Handler::sharedInstance.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gameplay/save.hpp"
 #include "platform/physics.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
 
 namespace renovo::gameplay {
+
+class References;
 
 class Game_Handler : public Component {
   RENOVO_COMPONENT(Game_Handler)
@@ -53,7 +57,17 @@ class Game_Handler : public Component {
   void LevelStartted();
   // Restores every wall's and floor's finish from the settings store.
   void SetMats();
-  // Restores the saved house; the save game fills it.
+  // The save file, after the persistent data directory.
+  static constexpr const char* SaveFileName = "/gamesave.save";
+  // Past this the file is no save of ours; the reader would refuse it anyway.
+  static constexpr std::size_t MaxSaveFileBytes = std::size_t{64} << 20;
+
+  // Writes the house to the save file, replacing it whole. False (with a log line) when
+  // the file could not be written; the earlier save is then still there.
+  bool SaveGame();
+  // Restores the saved house. A file that does not decode, or whose lists run out before
+  // the house or the bought objects do, stops the load with one line; what was restored
+  // up to there stays.
   void LoadGame();
 
   // The catalogues: each makes the chosen entry under References.newItems and hands it
@@ -83,6 +97,9 @@ class Game_Handler : public Component {
 
  private:
   void CheckForInteractables();
+  Save CreateSaveGameObject();
+  // The bought-object half of loading; false once the record runs out.
+  bool loadBoughtObjects(const Save& save, References& refs);
   Routine countdown(int seconds, std::function<void()> onFinished);
   void buy(const char* operation, const char* listName, const std::vector<std::shared_ptr<Template>>& list,
            int num, Ref<GameObject>& keep);

@@ -236,6 +236,10 @@ void Interactable_Item::charge(int cost) {
   ui.showCoins();
 }
 
+void Interactable_Item::SetStatusAsSavedGame() {
+  if (isDisable) gameObject().setActive(false);
+}
+
 void Interactable_Item::SetCoins() {
   if (!UI_Handler::sharedInstance) {
     reportMissing("Interactable_Item.SetCoins", "there is no UI_Handler");
@@ -265,6 +269,7 @@ const ClassInfo& Interactable_Item::staticClass() {
                                      .field("itemNumber", &Interactable_Item::itemNumber)
                                      .op("Interact_with_Item", &Interactable_Item::Interact_with_Item)
                                      .op("SetCoins", &Interactable_Item::SetCoins)
+                                     .op("SetStatusAsSavedGame", &Interactable_Item::SetStatusAsSavedGame)
                                      .build();
   return info;
 }

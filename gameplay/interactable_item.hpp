@@ -38,6 +38,8 @@ class Interactable_Item : public Component {
   void Interact_with_Item();
   // Credits this item's price.
   void SetCoins();
+  // After loading: a disabled item leaves the scene; nothing is brought back.
+  void SetStatusAsSavedGame();
 
  private:
   void sell();

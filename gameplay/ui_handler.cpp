@@ -244,6 +244,38 @@ void UI_Handler::rotateSelected(float degrees) {
   selected->transform().setEulerAngles(angles);
 }
 
+// ---- Saving ----
+
+void UI_Handler::SaveGame() {
+  PlaySound(ClickSound);
+  setShown(savingPanel, true);
+  bool saved = false;
+  if (Game_Handler* game = Game_Handler::sharedInstance.get()) saved = game->SaveGame();
+  else reportMissing("UI_Handler.SaveGame", "there is no Game_Handler");
+  showSavingResult(saved);
+  // The stored balance goes with the stored house: a house not written keeps its coins.
+  if (saved) Services::settingsStore().setInt("Coins", totalCoins);
+  invoke("GameSaved", SavingPanelSeconds);
+}
+
+void UI_Handler::showSavingResult(bool saved) {
+  Text* text = savingPanel ? savingPanel->getComponentInChildren<Text>(true) : nullptr;
+  if (!text) {
+    if (!saved) reportMissing("UI_Handler.SaveGame", "no text on the saving panel to say the saving failed");
+    return;
+  }
+  if (!savingPanelTextKept_) {
+    savingPanelText_ = text->text;
+    savingPanelTextKept_ = true;
+  }
+  text->text = saved ? savingPanelText_ : SavingFailedText;
+}
+
+void UI_Handler::GameSaved() {
+  setShown(savingPanel, false);
+  requestInterstitial("UI_Handler.GameSaved");
+}
+
 // ---- Game flow ----
 
 void UI_Handler::StartGame() {
@@ -312,6 +344,8 @@ const ClassInfo& UI_Handler::staticClass() {
                                      .op("CancelMovingObj", &UI_Handler::CancelMovingObj)
                                      .op("RotateObjectRight", &UI_Handler::RotateObjectRight)
                                      .op("RotateObjectLeft", &UI_Handler::RotateObjectLeft)
+                                     .op("SaveGame", &UI_Handler::SaveGame)
+                                     .op("GameSaved", &UI_Handler::GameSaved)
                                      .op("StartGame", &UI_Handler::StartGame)
                                      .op("ShowAdHere", &UI_Handler::ShowAdHere)
                                      .op("Home", &UI_Handler::Home)

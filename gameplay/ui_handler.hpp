@@ -3,6 +3,7 @@
 // prompt texts and every button and panel. One per game scene, reached through
 // UI_Handler::sharedInstance.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gameplay/tool_names.hpp"
@@ -81,6 +82,14 @@ class UI_Handler : public Component {
   void RotateObjectRight();
   void RotateObjectLeft();
 
+  // The save button: the saving panel for 3 seconds, the house to the save file and the
+  // balance to "Coins", both or neither; then an interstitial.
+  void SaveGame();
+  void GameSaved();
+  // What the saving panel says instead of its own text when the file could not be written.
+  static constexpr const char* SavingFailedText = "Saving failed";
+  static constexpr float SavingPanelSeconds = 3;
+
   // Game flow.
   void StartGame();
   void ShowAdHere();
@@ -103,8 +112,13 @@ class UI_Handler : public Component {
   // Turns the selected object about the vertical by `degrees`.
   void rotateSelected(float degrees);
 
+  // Tells on the saving panel whether the save went through.
+  void showSavingResult(bool saved);
+
   Ref<GameObject> interactingObj;
   Ref<AudioSource> audiosrc;
+  std::string savingPanelText_;  // the panel's own text, kept while it says it failed
+  bool savingPanelTextKept_ = false;
 };
 
 inline const char* E_name(UI_Handler::Tools) { return "Tools"; }

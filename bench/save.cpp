@@ -1,0 +1,141 @@
+// The save game as the game runs it: writing the house of 10,000 items (100 groups of 100)
+// and 2,000 bought objects to the save file, and loading it back into the scene, bought
+// objects recreated from their template. Bytes per second are the file's.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "device/local_files.hpp"
+#include "engine/core/scene_file.hpp"
+#include "engine/core/world.hpp"
+#include "gameplay/classes.hpp"
+#include "gameplay/game_handler.hpp"
+#include "gameplay/interactable_item.hpp"
+#include "gameplay/references.hpp"
+#include "platform/log.hpp"
+#include "platform/services.hpp"
+#include "tests/support/memory_settings.hpp"
+
+namespace renovo {
+namespace {
+
+using namespace gameplay;
+
+constexpr int kGroups = 100;
+constexpr int kPerGroup = 100;
+constexpr int kBought = 2'000;
+
+class QuietLog final : public LogSink {
+ public:
+  void write(std::string_view) override {}
+};
+
+// A data directory, settings and a started game scene with the house and the purchases.
+class SaveBench {
+ public:
+  SaveBench() {
+    Log::setSink(&quiet_);
+    Log::setCaptureEnabled(false);
+    std::string pattern = "/tmp/renovo-bench-save-XXXXXX";
+    if (::mkdtemp(pattern.data())) dir_ = pattern;
+    files_ = std::make_unique<device::LocalFiles>(dir_);
+    saved_ = Services::current();
+    Services s = saved_;
+    s.settings = &settings_;
+    s.files = files_.get();
+    Services::install(s);
+    registerGameplayClasses();
+    world_ = std::make_unique<engine::World>("");
+    Scene& scene = world_->newEmptyScene("GamePlay");
+    GameObject* controllers = world_->createObject("Controllers", scene);
+    refs_ = controllers->addComponent<References>();
+    game_ = controllers->addComponent<Game_Handler>();
+    GameObject* house = world_->createObject("House", scene);
+    refs_->house = house;
+    for (int g = 0; g < kGroups; ++g) {
+      GameObject* group = world_->createObject("Group", scene, &house->transform());
+      for (int i = 0; i < kPerGroup; ++i) {
+        GameObject* o = world_->createObject("Item", scene, &group->transform());
+        o->transform().setPosition(Vec3(static_cast<float>(i), 0.5f, static_cast<float>(g)));
+        o->addComponent<Interactable_Item>()->isDisable = i % 7 == 0;
+      }
+    }
+    newItems_ = world_->createObject("New Items", scene);
+    refs_->newItems = newItems_;
+    auto storage = std::make_unique<Scene>("storage", -1);
+    engine::readSceneText(R"({"objects": [{"name": "Chair", "tag": "moveable", "components": [
+        {"class": "BoxCollider"}, {"class": "Interactable_Item", "fields": {"listNumber": 1, "price": 40}}]}]})",
+                          "bench", *storage, world_->resources());
+    refs_->bedroom_prefabs = {std::make_shared<Template>(std::move(storage))};
+    for (int i = 0; i < kBought; ++i) {
+      GameObject* o = world_->createObject("Chair", scene, &newItems_->transform());
+      o->transform().setPosition(Vec3(static_cast<float>(i % 50), 0, static_cast<float>(i / 50)));
+      auto* item = o->addComponent<Interactable_Item>();
+      item->listNumber = 1;
+      item->isDisable = i % 10 == 0;
+    }
+    world_->runFrames(1);
+  }
+  ~SaveBench() {
+    world_.reset();
+    Services::install(saved_);
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    Log::setSink(nullptr);
+  }
+
+  Game_Handler& game() { return *game_; }
+  GameObject& newItems() { return *newItems_; }
+  std::uintmax_t fileSize() const {
+    std::error_code ignored;
+    return std::filesystem::file_size(dir_ + Game_Handler::SaveFileName, ignored);
+  }
+  bool ready() const { return !dir_.empty(); }
+  // Back to no purchases, so each load makes the same objects.
+  void clearPurchases() {
+    while (newItems_->transform().childCount() > 0) destroy(&newItems_->transform().child(0)->gameObject());
+  }
+
+ private:
+  QuietLog quiet_;
+  test::MemorySettings settings_;
+  std::string dir_;
+  std::unique_ptr<device::LocalFiles> files_;
+  Services saved_;
+  std::unique_ptr<engine::World> world_;
+  References* refs_ = nullptr;
+  Game_Handler* game_ = nullptr;
+  GameObject* newItems_ = nullptr;
+};
+
+void BM_SaveHouse(benchmark::State& state) {
+  SaveBench bench;
+  if (!bench.ready()) return state.SkipWithError("no temporary directory");
+  for (auto _ : state)
+    if (!bench.game().SaveGame()) return state.SkipWithError("the save file could not be written");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.fileSize()));
+  state.counters["file_bytes"] = static_cast<double>(bench.fileSize());
+}
+BENCHMARK(BM_SaveHouse)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHouse(benchmark::State& state) {
+  SaveBench bench;
+  if (!bench.ready() || !bench.game().SaveGame()) return state.SkipWithError("the save file could not be written");
+  bench.clearPurchases();
+  for (auto _ : state) {
+    bench.game().LoadGame();
+    state.PauseTiming();
+    bench.clearPurchases();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.fileSize()));
+  state.counters["file_bytes"] = static_cast<double>(bench.fileSize());
+}
+BENCHMARK(BM_LoadHouse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace renovo
