@@ -3,7 +3,10 @@
 // windows with curtains and the items that stand in the rooms, on top of the screen, player
 // and controllers that the plan's base file holds.
 //
-//   renovo_housegen PLAN OUT
+//   renovo_housegen PLAN OUT [BACKDROP]
+//
+// BACKDROP, when given, receives the same house as a template of plain meshes (no tags,
+// layers, colliders or behaviours), for scenes that only show it, as the main menu does.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -145,6 +148,9 @@ class HouseBuilder {
     generated.push_back(exterior());
     generated.push_back(houseItems());
     for (json& o : openingObjects()) generated.push_back(std::move(o));
+    backdrop_ = json::array();
+    for (const json& o : generated)
+      if (json plain = plainMeshes(o); !plain.is_null()) backdrop_.push_back(std::move(plain));
 
     json base = readJsonFile(dir_ / text(plan_, "base", "plan"));
     if (!base.is_object() || !base.contains("objects") || !base["objects"].is_array())
@@ -173,7 +179,29 @@ class HouseBuilder {
     return json{{"objects", objects}};
   }
 
+  // The house as a template for scenes that only look at it; valid after build().
+  json backdrop() const {
+    return json{{"object", {{"name", "House Backdrop"}, {"children", backdrop_}}}};
+  }
+
  private:
+  // An object with only its shape and look kept; null when nothing of it would be seen.
+  static json plainMeshes(const json& o) {
+    json out = json::object();
+    for (const char* key : {"name", "position", "euler", "scale", "active"})
+      if (o.contains(key)) out[key] = o[key];
+    json components = json::array();
+    for (const json& c : o.value("components", json::array()))
+      if (c.value("class", "") == "MeshRenderer") components.push_back(c);
+    json children = json::array();
+    for (const json& c : o.value("children", json::array()))
+      if (json plain = plainMeshes(c); !plain.is_null()) children.push_back(std::move(plain));
+    if (components.empty() && children.empty()) return nullptr;
+    if (!components.empty()) out["components"] = components;
+    if (!children.empty()) out["children"] = children;
+    return out;
+  }
+
   std::string material(const char* role, const char* fallback) const {
     return materials_.contains(role) && materials_[role].is_string() ? materials_[role].get<std::string>() : fallback;
   }
@@ -552,35 +580,42 @@ class HouseBuilder {
   json materials_;
   std::vector<Room> rooms_;
   std::vector<Opening> openings_;
-  json walls_ = json::array(), floors_ = json::array(), facade_ = json::array();
+  json walls_ = json::array(), floors_ = json::array(), facade_ = json::array(), backdrop_;
 };
+
+// Written aside and moved into place, so that a reader never sees half a file.
+void writeJsonFile(const std::filesystem::path& path, const json& content) {
+  std::filesystem::create_directories(path.parent_path());
+  const std::filesystem::path part = path.string() + ".part";
+  {
+    std::ofstream out(part);
+    if (!out) throw PlanError(part.string() + ": cannot be written");
+    out << content.dump(1) << "\n";
+    if (!out) throw PlanError(part.string() + ": cannot be written");
+  }
+  std::filesystem::rename(part, path);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: renovo_housegen PLAN OUT\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: renovo_housegen PLAN OUT [BACKDROP]\n";
     return 2;
   }
   const std::filesystem::path planPath = argv[1], outPath = argv[2];
   try {
     json plan = readJsonFile(planPath);
-    json scene;
+    json scene, backdrop;
     try {
-      scene = HouseBuilder(std::move(plan), planPath.parent_path()).build();
+      HouseBuilder builder(std::move(plan), planPath.parent_path());
+      scene = builder.build();
+      backdrop = builder.backdrop();
     } catch (const PlanError& e) {
       throw PlanError(planPath.string() + ": " + e.what());
     }
-    std::filesystem::create_directories(outPath.parent_path());
-    // Written aside and moved into place, so that a reader never sees half a scene.
-    const std::filesystem::path part = outPath.string() + ".part";
-    {
-      std::ofstream out(part);
-      if (!out) throw PlanError(part.string() + ": cannot be written");
-      out << scene.dump(1) << "\n";
-      if (!out) throw PlanError(part.string() + ": cannot be written");
-    }
-    std::filesystem::rename(part, outPath);
+    writeJsonFile(outPath, scene);
+    if (argc == 4) writeJsonFile(argv[3], backdrop);
   } catch (const std::exception& e) {
     std::cerr << "renovo_housegen: " << e.what() << "\n";
     return 1;

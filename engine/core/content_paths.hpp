@@ -1,6 +1,6 @@
 #pragma once
 // Where content files are found: the content folder first, then the folder that the build's
-// generators write into (pictures, the house scene).
+// generators write into (pictures, the house scene and its backdrop template).
 #include <string>
 
 namespace renovo::engine {

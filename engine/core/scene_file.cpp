@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/access.hpp"
+#include "engine/core/content_paths.hpp"
 #include "engine/core/instantiate.hpp"
 #include "engine/core/resource_cache.hpp"
 #include "engine/core/scene_json.hpp"
@@ -356,7 +357,7 @@ GameObject& readObjectFile(const std::string& path, Scene& storage, ResourceCach
 void registerSceneFileLoaders() {
   ResourceCache::registerLoader(Template::Kind, [](ResourceCache& cache, const std::string& name) {
     auto storage = std::make_unique<Scene>(name, -1);
-    readObjectFile(cache.contentDir() + "/templates/" + name + ".json", *storage, cache);
+    readObjectFile(contentFilePath(cache.contentDir(), "templates/" + name + ".json"), *storage, cache);
     return std::make_shared<Template>(std::move(storage));
   });
   ResourceCache::registerLoader(DataAsset::Kind, [](ResourceCache& cache, const std::string& name) {
