@@ -6,6 +6,7 @@
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 #include "platform/services.hpp"
+#include "services/vantor_settings.hpp"
 
 namespace renovo::ads {
 
@@ -20,8 +21,9 @@ void InHouseAdFullScreen::onDestroy() {
 }
 
 void InHouseAdFullScreen::LoadAd() {
-  vantorSettings = loadStudioSettings();
-  const int id = studioSetting(vantorSettings, "InHouse_Ad_FullScreen_Id", 2);
+  vantorSettings = studio::VantorSettings::LoadAsset();
+  const studio::VantorSettings* settings = studio::VantorSettings::In(vantorSettings);
+  const int id = settings ? settings->InHouse_Ad_FullScreen_Id : 2;
   const Ref<InHouseAdFullScreen> self(this);
   WebRequestManager::SharedInstance()->GetInHouseAdWebRequest(std::to_string(id), [self](const std::string& body) {
     if (self) self->WebRequestCallback(body);

@@ -6,6 +6,7 @@
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 #include "platform/services.hpp"
+#include "services/vantor_settings.hpp"
 
 namespace renovo::ads {
 
@@ -22,8 +23,9 @@ void InHouseAdSmall::onDestroy() {
 }
 
 void InHouseAdSmall::LoadAd() {
-  vantorSettings = loadStudioSettings();
-  const int id = studioSetting(vantorSettings, "InHouse_Ad_Small_Id", 1);
+  vantorSettings = studio::VantorSettings::LoadAsset();
+  const studio::VantorSettings* settings = studio::VantorSettings::In(vantorSettings);
+  const int id = settings ? settings->InHouse_Ad_Small_Id : 1;
   const Ref<InHouseAdSmall> self(this);
   WebRequestManager::SharedInstance()->GetInHouseAdWebRequest(std::to_string(id), [self](const std::string& body) {
     if (self) self->WebRequestCallback(body);

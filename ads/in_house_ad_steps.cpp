@@ -13,21 +13,6 @@ bool heard(const Ref<Component>& view) { return view && view->gameObject().activ
 
 }  // namespace
 
-std::shared_ptr<DataAsset> loadStudioSettings() { return Resources::load<DataAsset>("VantorSettings"); }
-
-int studioSetting(const std::shared_ptr<DataAsset>& asset, const char* field, int fallback) {
-  if (!asset) return fallback;
-  // Read by name through the settings class's table, so this folder needs no more of it
-  // than its field names.
-  for (const auto& component : asset->root().components()) {
-    if (component->classInfo().name != "VantorSettings") continue;
-    const FieldInfo* info = component->classInfo().field(field);
-    int value = fallback;
-    if (info && FieldTraits<int>::fromValue(info->get(*component), value)) return value;
-  }
-  return fallback;
-}
-
 ImageRequestId requestAdPicture(Component& view, const InHouseAdObject& ad, Ref<Image> target,
                                 std::function<void()> reveal) {
   ImageDownloader* images = Services::current().images;

@@ -1,6 +1,5 @@
 #pragma once
-// What the two in-house ad views share: the ad id from the studio settings asset and the
-// picture request with its five log lines.
+// What the two in-house ad views share: the picture request with its five log lines.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,12 +14,6 @@ class GameObject;
 }  // namespace renovo
 
 namespace renovo::ads {
-
-// The studio settings asset, loaded by its resource name.
-std::shared_ptr<DataAsset> loadStudioSettings();
-// The integer setting `field` of the asset's settings component; `fallback` (the
-// setting's own default) when the asset or the field is missing.
-int studioSetting(const std::shared_ptr<DataAsset>& asset, const char* field, int fallback);
 
 // Asks for the ad's picture into `target`, faded in over 2 seconds and kept on the
 // device; `reveal` runs once the picture is in hand. Events that arrive while `view`

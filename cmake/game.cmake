@@ -13,7 +13,8 @@ endforeach()
 if(TARGET renovo_frontend)
   target_link_libraries(renovo_frontend PUBLIC renovo_gameplay renovo_ads renovo_services)
 endif()
-# The in-house ad client reads the ad service's JSON answers.
+# The in-house ad client reads the ad service's JSON answers; its views read the ad ids
+# from the studio settings.
 if(TARGET renovo_ads)
-  target_link_libraries(renovo_ads PRIVATE nlohmann_json::nlohmann_json)
+  target_link_libraries(renovo_ads PRIVATE nlohmann_json::nlohmann_json PUBLIC renovo_services)
 endif()

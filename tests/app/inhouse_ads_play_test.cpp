@@ -1,8 +1,11 @@
-// Scripted play of a menu with both in-house ad views, through the real executable,
-// against the example in-house ad service with its shipped ads and pictures.
+// Scripted play of the shipped main menu with both in-house ad views, through the real
+// executable, against the example in-house ad service with its shipped ads and pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/binary_support.hpp"
 #include "support/local_ad_service.hpp"
@@ -12,33 +15,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A content folder of the fixture menu and the shipped template, sprite and an empty
-// settings asset.
-std::string menuContent(const ScratchDir& scratch) {
-  const fs::path content = fs::path(scratch.path()) / "content";
-  const fs::path shipped = fs::path(RENOVO_SOURCE_DIR) / "content";
-  for (const char* folder : {"scenes", "templates", "sprites", "assets"}) fs::create_directories(content / folder);
-  fs::copy_file(fs::path(RENOVO_TEST_DIR) / "fixtures/inhouse/menu.json", content / "scenes/menu.json");
-  fs::copy_file(shipped / "templates/InHouseFullScreenAdCanvas.json", content / "templates/InHouseFullScreenAdCanvas.json");
-  fs::copy_file(shipped / "sprites/round_button.json", content / "sprites/round_button.json");
-  writeText((content / "assets/VantorSettings.json").string(), R"({ "object": { "name": "VantorSettings" } })");
-  writeText((content / "build.json").string(), R"({ "scenes": ["scenes/menu.json"] })");
-  return content.string();
+const std::string kGameContent = RENOVO_SOURCE_DIR "/content";
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
 }
 
-TEST(InHouseAdsPlay, TheMenuRevealsBothViewsOnceTheirPicturesArrive) {
+TEST(InHouseAdsPlay, TheShippedMenuRevealsBothViewsOnceTheirPicturesArrive) {
   LocalAdService service({.folder = RENOVO_SOURCE_DIR "/tools/inhouse_ad_service"});
   ScratchDir scratch;
-  const ProgramRun run = runRenovo({"--headless", "--content", menuContent(scratch), "--config",
+  const ProgramRun run = runRenovo({"--headless", "--content", kGameContent, "--config",
                                     (service.state() / "renovo.toml").string(), "--data-dir", scratch.file("data"),
                                     "--script", RENOVO_TEST_DIR "/fixtures/inhouse/menu_ads.play"},
                                    scratch);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("Fresh Data{"), std::string::npos) << run.out;
+  // One request each, by the ids of the shipped settings.
+  std::vector<std::string> ids;
+  for (const ServedRequest& r : service.requestsFor("/InhouseAdsAPI/getAdWithId")) ids.push_back(r.header("id"));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2"}));
   // Both pictures were kept for the next start.
   std::size_t kept = 0;
   for (const auto& entry : fs::directory_iterator(scratch.file("data") + "/pictures")) kept += entry.is_regular_file();
   EXPECT_EQ(kept, 2u);
+}
+
+TEST(InHouseAdsPlay, WithNoServiceTheShippedMenuAsksForNothingAndSaysSoOnce) {
+  ScratchDir scratch;
+  writeText(scratch.file("renovo.toml"), "[store]\ndeveloper_page = \"https://example.com/dev\"\n");
+  const ProgramRun run = runRenovo({"--headless", "--content", kGameContent, "--config", scratch.file("renovo.toml"),
+                                    "--data-dir", scratch.file("data"), "--script",
+                                    RENOVO_TEST_DIR "/fixtures/inhouse/menu_no_service.play"},
+                                   scratch);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(occurrences(run.out, "In-house ads are off: no inhouse_ads.base_address is configured\n"), 1u) << run.out;
+  EXPECT_EQ(occurrences(run.out, "In-house ads are off"), 1u) << run.out;
+  EXPECT_EQ(run.out.find("Fresh Data"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(scratch.file("data") + "/pictures"));
 }
 
 TEST(InHouseAdsPlay, AConfiguredCaFileThatCannotBeUsedIsSaidAtStartUp) {
