@@ -3,6 +3,7 @@
 // build scene holds), a deployment with well-formed ad values, and an ad network that
 // records what the manager asks of it and raises events only when a test says so.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,8 +102,10 @@ class AdsTest : public ::testing::Test {
   void SetUp() override {
     Log::clearCapture();
     ads::registerAdsClasses();
+    // One folder per process: tests run side by side, and the sanitizers' allocator puts the
+    // fixture at the same address in each of them.
     content_ = std::filesystem::temp_directory_path() /
-               ("renovo-ads-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("renovo-ads-test-" + std::to_string(::getpid()) + "-" +
                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(content_ / "scenes");
     config_.adSdkKey = kGoodKey;
