@@ -13,15 +13,15 @@ std::unique_ptr<LibnotifySink> LibnotifySink::connect() {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!bus || !*bus) return nullptr;
   if (!notify_is_initted() && !notify_init("Renovo")) return nullptr;
-  char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-  if (!notify_get_server_info(&name, &vendor, &version, &spec)) {
+  char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocolVersion = nullptr;
+  if (!notify_get_server_info(&name, &vendor, &version, &protocolVersion)) {
     notify_uninit();
     return nullptr;
   }
   g_free(name);
   g_free(vendor);
   g_free(version);
-  g_free(spec);
+  g_free(protocolVersion);
   return std::unique_ptr<LibnotifySink>(new LibnotifySink());
 }
 

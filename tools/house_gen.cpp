@@ -119,7 +119,7 @@ struct Opening {
   std::string kind, name;
   bool alongX;  // the wall line runs along x (a fixed z)
   double line, from, to, bottom, top;
-  json spec;
+  json plan;  // its own entry of the plan, for the settings its kind reads
 };
 
 // One side of a room: a line segment along x (fixed z) or along z (fixed x).
@@ -234,7 +234,7 @@ class HouseBuilder {
       const json& j = list[i];
       const std::string where = "openings[" + std::to_string(i) + "]";
       Opening o;
-      o.spec = j;
+      o.plan = j;
       o.kind = text(j, "kind", where);
       if (o.kind != "door" && o.kind != "window" && o.kind != "arch" && o.kind != "slot")
         bad(where, "\"kind\" must be door, window, arch or slot");
@@ -501,23 +501,23 @@ class HouseBuilder {
       json root{{"name", o.name}};
       root["position"] = o.alongX ? vec(o.from, o.bottom, o.line) : vec(o.line, o.bottom, o.from);
       if (!o.alongX) root["euler"] = vec(0, -90, 0);
-      const std::string frameMat = text(o.spec, "frame", o.name, material("frame", "wood"));
+      const std::string frameMat = text(o.plan, "frame", o.name, material("frame", "wood"));
       auto bar = [&](const char* name, double x, double y, double sx, double sy) {
         return json{{"name", name}, {"position", vec(x, y, 0)}, {"scale", vec(sx, sy, thick_ * 2.2)},
                     {"components", {component("MeshRenderer", look(frameMat))}}};
       };
       if (o.kind == "door") {
-        const std::string leafMat = text(o.spec, "leaf", o.name, material("door", "wood"));
-        const int price = static_cast<int>(number(o.spec, "price", o.name, 60));
+        const std::string leafMat = text(o.plan, "leaf", o.name, material("door", "wood"));
+        const int price = static_cast<int>(number(o.plan, "price", o.name, 60));
         // What the selling machine offers for the leaf alone.
-        const int leafPrice = static_cast<int>(number(o.spec, "leafPrice", o.name, price / 2));
-        root["components"] = {describe(text(o.spec, "text", o.name, o.name), {{"price", price}})};
+        const int leafPrice = static_cast<int>(number(o.plan, "leafPrice", o.name, price / 2));
+        root["components"] = {describe(text(o.plan, "text", o.name, o.name), {{"price", price}})};
         json leaf{{"name", "Leaf"},
                   {"tag", "door"},
                   {"components",
                    {component("Animator", {{"controller", "door"}}), component("Door_Handler"),
                     component("BoxCollider", {{"center", vec(w / 2, h / 2, 0)}, {"size", vec(w, h, 0.08)}}),
-                    describe(text(o.spec, "leafText", o.name, "Open / close"), {{"isSaleAble", true}, {"price", leafPrice}})}},
+                    describe(text(o.plan, "leafText", o.name, "Open / close"), {{"isSaleAble", true}, {"price", leafPrice}})}},
                   {"children",
                    {json{{"name", "Panel"},
                          {"position", vec(w / 2, h / 2, 0)},
@@ -533,9 +533,9 @@ class HouseBuilder {
                    {"components",
                     {component("MeshRenderer", look(material("glass", "glass"))), component("BoxCollider"),
                      describe("")}}};
-        const std::string cloth = text(o.spec, "curtain", o.name, material("curtain", "red"));
+        const std::string cloth = text(o.plan, "curtain", o.name, material("curtain", "red"));
         // The curtains hang inside, on the side the plan names ("inside": -1 or 1 across the line).
-        const double in = number(o.spec, "inside", o.name, 1) * (o.alongX ? 1 : -1) * (thick_ + 0.06);
+        const double in = number(o.plan, "inside", o.name, 1) * (o.alongX ? 1 : -1) * (thick_ + 0.06);
         json curtains{{"name", "Curtains"},
                       {"tag", "curtains"},
                       {"position", vec(0, 0, in)},
