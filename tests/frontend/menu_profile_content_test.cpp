@@ -107,6 +107,28 @@ TEST_F(MenuProfileContent, EachPictureButtonShowsAndMarksItsOwnGeneratedPicture)
   EXPECT_EQ(distinct.size(), buttons.size()) << "two pictures are the same";
 }
 
+// A finger on a control reaches that control, not the frames, texts or dimmed screen over it.
+TEST_F(MenuProfileContent, FingersReachTheFieldEachPictureAndTheProfileToggle) {
+  auto hits = [](GameObject& o) {
+    auto* layout = o.getComponent<RectLayout>();
+    return layout && EventSystem::hitTest(layout->screenRect().center()) == &o;
+  };
+  GameObject* slot = world->find("Canvas/Profile Slot");
+  ASSERT_NE(slot, nullptr);
+  profile->usernamePanel->setActive(false);
+  EXPECT_TRUE(hits(*slot));
+  profile->usernamePanel->setActive(true);
+  EXPECT_FALSE(hits(*slot)) << "the name panel leaves the menu under it open to touches";
+  EXPECT_TRUE(hits(profile->usernameInputField->gameObject()));
+  profile->usernamePanel->setActive(false);
+  profile->picPanel->setActive(true);
+  const auto buttons = childrenOf(*profile->profilePicturesParent);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    profile->selectPicture(static_cast<int>(i));  // its own frame over it
+    EXPECT_TRUE(hits(*buttons[i])) << buttons[i]->name();
+  }
+}
+
 TEST_F(MenuProfileContent, OpeningTheMenuSetsItsThreeRemindersFiveSecondsLater) {
   auto reminders = findObjectsOfType<frontend::Menu_Reminders>(true);
   ASSERT_EQ(reminders.size(), 1u);
