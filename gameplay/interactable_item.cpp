@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/door_handler.hpp"
+#include "gameplay/fading_marks.hpp"
 #include "gameplay/game_handler.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
@@ -62,6 +63,8 @@ void Interactable_Item::Interact_with_Item() {
   } else if (tag == "dirt" || tag == "grass") {
     self.setActive(false);
     isDisable = true;
+    if (tag == "dirt" && References::sharedInstance)
+      FadingMarks::leave(References::sharedInstance->dustCloud, self.transform().position(), Quat(1, 0, 0, 0));
   } else if (tag == "moveable") {
     pickUp();
   } else if (tag == "paint") {
@@ -77,6 +80,7 @@ void Interactable_Item::Interact_with_Item() {
 
 void Interactable_Item::sell() {
   GameObject& self = gameObject();
+  leaveSoldSign();
   isDisable = true;
   isSold = true;
   self.setActive(false);
@@ -92,6 +96,17 @@ void Interactable_Item::sell() {
     }
   }
   SetCoins();
+}
+
+void Interactable_Item::leaveSoldSign() {
+  References* refs = References::sharedInstance.get();
+  if (!refs || !refs->soldSign) return;
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  // Seen from the aim ray's origin; without one, from in front of the item.
+  const Vec3 eye = game && game->Main_Camera ? game->Main_Camera->position()
+                                             : transform().position() - Vec3(0, 0, 2);
+  const Vec3 at = FadingMarks::abovePlace(gameObject(), eye);
+  FadingMarks::leave(refs->soldSign, at, FadingMarks::facing(at, eye));
 }
 
 void Interactable_Item::pickUp() {

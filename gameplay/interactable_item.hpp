@@ -43,6 +43,8 @@ class Interactable_Item : public Component {
 
  private:
   void sell();
+  // A "Sold" sign over this item, facing the player, when the scene has one.
+  void leaveSoldSign();
   void pickUp();
   void takePaint();
   void wallRules();
