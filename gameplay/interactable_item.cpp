@@ -63,8 +63,8 @@ void Interactable_Item::Interact_with_Item() {
   } else if (tag == "dirt" || tag == "grass") {
     self.setActive(false);
     isDisable = true;
-    if (tag == "dirt" && References::sharedInstance)
-      FadingMarks::leave(References::sharedInstance->dustCloud, self.transform().position(), Quat(1, 0, 0, 0));
+    if (tag == "dirt") leaveMark(References::sharedInstance ? References::sharedInstance->dustCloud : nullptr,
+                                 self.transform().position());
   } else if (tag == "moveable") {
     pickUp();
   } else if (tag == "paint") {
@@ -101,12 +101,17 @@ void Interactable_Item::sell() {
 void Interactable_Item::leaveSoldSign() {
   References* refs = References::sharedInstance.get();
   if (!refs || !refs->soldSign) return;
+  leaveMark(refs->soldSign, FadingMarks::abovePlace(gameObject(), eye()));
+}
+
+void Interactable_Item::leaveMark(const std::shared_ptr<Template>& mark, const Vec3& at) {
+  if (mark) FadingMarks::leave(mark, at, FadingMarks::facing(at, eye()));
+}
+
+Vec3 Interactable_Item::eye() const {
+  // The aim ray's origin; without one, a point in front of the item.
   Game_Handler* game = Game_Handler::sharedInstance.get();
-  // Seen from the aim ray's origin; without one, from in front of the item.
-  const Vec3 eye = game && game->Main_Camera ? game->Main_Camera->position()
-                                             : transform().position() - Vec3(0, 0, 2);
-  const Vec3 at = FadingMarks::abovePlace(gameObject(), eye);
-  FadingMarks::leave(refs->soldSign, at, FadingMarks::facing(at, eye));
+  return game && game->Main_Camera ? game->Main_Camera->position() : transform().position() - Vec3(0, 0, 2);
 }
 
 void Interactable_Item::pickUp() {

@@ -9,6 +9,7 @@
 #include "gameplay/game_scene_fixture.hpp"
 #include "gameplay/put_it_off.hpp"
 #include "gameplay/put_it_on.hpp"
+#include "platform/sprite.hpp"
 
 namespace renovo::test {
 namespace {
@@ -21,6 +22,8 @@ class Marks : public GameScene {
  public:
   void SetUp() override {
     GameScene::SetUp();
+    // A material names its picture through the world's resources, which are the fixture's.
+    world->resources().add(Sprite::Kind, gameContent().load(Sprite::Kind, "dust_puff"));
     refs->dustCloud = template_("DustCloud");
     refs->soldSign = template_("SoldSign");
     ASSERT_TRUE(refs->dustCloud && refs->soldSign);
