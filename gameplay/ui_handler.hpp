@@ -88,12 +88,19 @@ class UI_Handler : public Component {
   void GameSaved();
   // What the saving panel says instead of its own text when the file could not be written.
   static constexpr const char* SavingFailedText = "Saving failed";
+  // The alert that tells the player, beside the panel.
+  static constexpr const char* SaveFailedAlertText = "Your game could not be saved.\nYour last save is kept.";
   static constexpr float SavingPanelSeconds = 3;
 
   // Game flow.
   void StartGame();
   void ShowAdHere();
   void Home();
+  // The game screen's home button: with changes that the save file or the stored balance
+  // do not hold yet it asks "Leave without saving?" first (OK runs Home, Cancel stays);
+  // without, it runs Home at once.
+  void HomeButtonPressed();
+  static constexpr const char* LeaveWithoutSavingText = "Leave without saving?";
   void PauseGame();
   void Resume();
 
