@@ -304,15 +304,21 @@ void UI_Handler::HomeButtonPressed() {
     Home();
     return;
   }
+  if (leaveAlertShown_) return;
   PlaySound(ClickSound);
+  leaveAlertShown_ = true;
   // OK may come after this controller has gone with its scene.
   Ref<UI_Handler> self(this);
   studio::AlertManager::SharedInstance()->ShowAlertWithText(
       LeaveWithoutSavingText,
       [self] {
-        if (self) self->Home();
+        if (!self) return;
+        self->leaveAlertShown_ = false;
+        self->Home();
       },
-      nullptr);
+      [self] {
+        if (self) self->leaveAlertShown_ = false;
+      });
 }
 
 void UI_Handler::PauseGame() {

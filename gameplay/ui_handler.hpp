@@ -126,6 +126,7 @@ class UI_Handler : public Component {
   Ref<AudioSource> audiosrc;
   std::string savingPanelText_;  // the panel's own text, kept while it says it failed
   bool savingPanelTextKept_ = false;
+  bool leaveAlertShown_ = false;  // a second press must not stack a second alert
 };
 
 inline const char* E_name(UI_Handler::Tools) { return "Tools"; }

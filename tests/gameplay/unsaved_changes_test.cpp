@@ -268,6 +268,9 @@ TEST_F(LeavingUnsaved, HomeLeavesAtOnceWithNothingToLoseAndOtherwiseAsksFirst) {
     EXPECT_TRUE(alert->OKButton->gameObject().activeInHierarchy());
     EXPECT_TRUE(alert->CancelButton->gameObject().activeInHierarchy());
     EXPECT_EQ(world->activeScene()->name(), "game") << "nothing leaves before the answer";
+    ui->HomeButtonPressed();
+    world->frame();
+    EXPECT_EQ(alerts().size(), 1u) << "a second press while asking stacks no second alert";
 
     // Cancel stays in the game, paused as it was, with the changes still unsaved.
     ASSERT_TRUE(alert->CancelButton->press());
