@@ -89,7 +89,7 @@ class UI_Handler : public Component {
   // What the saving panel says instead of its own text when the file could not be written.
   static constexpr const char* SavingFailedText = "Saving failed";
   // The alert that tells the player, beside the panel.
-  static constexpr const char* SaveFailedAlertText = "Your game could not be saved.\nYour last save is kept.";
+  static constexpr const char* SaveFailedAlertText = "Your game could not be saved.\nAny earlier save is kept.";
   static constexpr float SavingPanelSeconds = 3;
 
   // Game flow.
