@@ -18,6 +18,7 @@
 #include "engine/render/gl/scaled_target.hpp"
 #include "engine/render/gl/text_raster.hpp"
 #include "engine/render/render_scale.hpp"
+#include "engine/render/room_portals.hpp"
 #include "engine/render/stb.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -100,6 +101,8 @@ struct RenderSystem::Impl {
   std::size_t outlineBase = 0, blendedBase = 0;
   RankTable shaderRanks, materialRanks, textureRanks, meshRanks, highlightRanks;
   UiGeometry uiGeometry;
+  RoomCulling rooms;
+  std::string roomProblem;  // the last one logged
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
@@ -203,6 +206,29 @@ struct RenderSystem::Impl {
     }
   }
 
+  // Finds the rooms the camera can see into; false when the whole view is drawn (no
+  // rooms, rooms switched off or unusable, or a camera outside every room).
+  bool lookIntoRooms(const Camera& cam) {
+    RoomPortals* portals = nullptr;
+    for (RoomPortals* p : findObjectsOfType<RoomPortals>())
+      if (p->enabled()) {
+        portals = p;
+        break;
+      }
+    if (!portals) return false;
+    std::string problem;
+    RoomLayout layout = portals->layout(problem);
+    if (problem != roomProblem && !problem.empty()) log(problem + "; drawing every room");
+    roomProblem = problem;
+    if (!problem.empty()) return false;
+    rooms.setLayout(std::move(layout));
+    // The near plane's corners are this far from the eye.
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float t = std::tan(glm::radians(cam.fieldOfView) / 2);
+    const float reach = cam.nearClipPlane * std::sqrt(1 + t * t * (1 + aspect * aspect));
+    return rooms.look(viewProj, eye, reach);
+  }
+
   const MaterialState& materialState(const Material& m) {
     auto [it, added] = materials.try_emplace(&m);
     if (added) {
@@ -219,7 +245,7 @@ struct RenderSystem::Impl {
 
   // Every sub-mesh the camera can see, opaque ones sorted by state and cut into runs,
   // blended ones far to near, and all their placements in one buffer.
-  void collectSurfaces(Stats& stats) {
+  void collectSurfaces(const Camera& cam, Stats& stats) {
     items.clear();
     materials.clear();
     opaque.clear();
@@ -227,6 +253,7 @@ struct RenderSystem::Impl {
     blended.clear();
     for (RankTable* t : {&shaderRanks, &materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
     const Frustum view = Frustum::fromViewProjection(viewProj);
+    const bool byRoom = lookIntoRooms(cam);
     for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
@@ -236,9 +263,17 @@ struct RenderSystem::Impl {
         ++stats.culled;
         continue;
       }
-      ++stats.renderers;
       const Highlight* h = r->gameObject().getComponentInParent<Highlight>();
       if (h && !h->enabled()) h = nullptr;
+      if (byRoom) {
+        // A highlight's outline reaches past the box.
+        const Bounds seen = h ? Bounds{box.center, box.extents * (1 + std::max(0.0f, h->outline) * 2)} : box;
+        if (!rooms.mayShow(seen)) {
+          ++stats.roomCulled;
+          continue;
+        }
+      }
+      ++stats.renderers;
       gl::GpuMesh* gm = gpu.mesh(mesh);
       const float dist = glm::length(box.center - eye);
       for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
@@ -499,7 +534,7 @@ void RenderSystem::render() {
   const bool small = g.beginView(cam, scale_);
   if (cam) {
     g.setCamera(*cam);
-    g.collectSurfaces(stats_);
+    g.collectSurfaces(*cam, stats_);
     g.drawOpaque(stats_);
     g.drawOutlines(stats_);
     g.drawBlended(stats_);

@@ -36,6 +36,7 @@ class RenderSystem : public System<RenderSystem> {
     int drawCalls = 0;
     int renderers = 0;  // mesh renderers drawn
     int culled = 0;     // mesh renderers outside the camera's view
+    int roomCulled = 0;  // in the view, but in rooms the camera cannot see into
     int uiItems = 0;
   };
   const Stats& lastStats() const { return stats_; }
