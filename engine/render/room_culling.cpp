@@ -122,6 +122,26 @@ bool RoomCulling::onScreen(const Mat4& m, const Bounds& box, Rect& out) const {
   return true;
 }
 
+int RoomCulling::sideOf(const Bounds& room, const Bounds& hole, int axis) {
+  const float plane = hole.center[axis];
+  if (room.max()[axis] <= plane + hole.extents[axis] + kTouch) return -1;
+  if (room.min()[axis] >= plane - hole.extents[axis] - kTouch) return 1;
+  return 0;
+}
+
+bool RoomCulling::facesInto(const RoomLayout::Opening& o, std::size_t into, const Vec3& eye) const {
+  // A line of sight crosses the wall once: from beyond the hole on the far room's own side
+  // of it, nothing in that room shows through it.
+  const Vec3& e = o.box.extents;
+  const int axis = e.x <= e.y && e.x <= e.z ? 0 : (e.y <= e.z ? 1 : 2);
+  const std::size_t from = static_cast<std::size_t>(into == static_cast<std::size_t>(o.from) ? o.to : o.from);
+  int side = sideOf(layout_.rooms[into].box, o.box, axis);
+  // A room around the others (the garden) lies on the side away from the one it opens from.
+  if (side == 0) side = -sideOf(layout_.rooms[from].box, o.box, axis);
+  if (side == 0) return true;
+  return (eye[axis] - o.box.center[axis]) * static_cast<float>(side) <= e[axis] + kTouch;
+}
+
 bool RoomCulling::look(const Mat4& viewProjection, const Vec3& eye, float eyeReach) {
   const std::size_t n = layout_.rooms.size();
   reach_.assign(n, {});
@@ -143,7 +163,7 @@ bool RoomCulling::look(const Mat4& viewProjection, const Vec3& eye, float eyeRea
     for (const RoomLayout::Opening& o : layout_.openings) {
       if (o.from != static_cast<int>(r) && o.to != static_cast<int>(r)) continue;
       const auto other = static_cast<std::size_t>(o.from == static_cast<int>(r) ? o.to : o.from);
-      if (other >= n) continue;
+      if (other >= n || !facesInto(o, other, eye)) continue;
       Rect s;
       if (!onScreen(viewProjection, o.box, s)) continue;
       s = {std::max(s.x0, view.x0), std::max(s.y0, view.y0), std::min(s.x1, view.x1), std::min(s.y1, view.y1), true};

@@ -49,6 +49,10 @@ class RoomCulling {
     bool seen = false;
   };
   bool owns(std::size_t room, const Bounds& box) const;
+  // Which side of the hole's wall a room lies on along `axis`: -1, 1, or 0 for both.
+  static int sideOf(const Bounds& room, const Bounds& hole, int axis);
+  // Whether the room `into` can show through the opening to an eye on the other side.
+  bool facesInto(const RoomLayout::Opening& o, std::size_t into, const Vec3& eye) const;
   // The opening's box on the screen, cut by the near plane; false when none of it is ahead.
   bool onScreen(const Mat4& viewProjection, const Bounds& box, Rect& out) const;
 

@@ -65,6 +65,7 @@ TEST_F(Rooms, TheCameraSeesItsOwnRoomAndWhatShowsThroughTheOpeningsInView) {
       {"the window shows through the door", {1, 1.6f, 3.5f}, 90, {"A", "B", "Garden"}},
       {"in the garden facing the window, the door beyond it out of line", {6, 1.6f, -5}, 0, {"Garden", "B"}},
       {"in the garden facing away from the house", {6, 1.6f, -5}, 180, {"Garden"}},
+      {"behind the house: the window in view is in its far wall", {6, 1.6f, 8}, 180, {"Garden"}},
       {"close to the wall: the near plane reaches past it", {3.8f, 1.6f, 0.8f}, -90, {"A", "B"}},
       {"outside every room", {50, 1.6f, 50}, 0, {"none"}},
   };
