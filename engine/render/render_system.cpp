@@ -74,7 +74,7 @@ struct SurfaceItem {
 }  // namespace
 
 struct RenderSystem::Impl {
-  gl::Program surface, ui;
+  gl::Program surface, depth, ui;
   gl::StateCache state;
   gl::GpuResources gpu;
   gl::TextRaster text;
@@ -87,7 +87,7 @@ struct RenderSystem::Impl {
 
   // Uniform locations.
   GLint uViewProj, uTile, uColor, uLit, uLightDir, uLightColor, uAmbient, uEmission, uHighlight, uCameraPos, uGloss,
-      uTex, uUiScreen, uUiTex;
+      uTex, uDepthViewProj, uUiScreen, uUiTex;
 
   // This frame's camera and surfaces; kept between frames to reuse their memory.
   Mat4 viewProj{1};
@@ -106,6 +106,7 @@ struct RenderSystem::Impl {
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
+    depth.build(gl::kDepthVertex, gl::kDepthFragment, "depth");
     ui.build(gl::kUiVertex, gl::kUiFragment, "ui");
     auto u = [&](const char* n) { return surface.uniform(n); };
     uViewProj = u("uViewProj");
@@ -120,6 +121,7 @@ struct RenderSystem::Impl {
     uCameraPos = u("uCameraPos");
     uGloss = u("uGloss");
     uTex = u("uTex");
+    uDepthViewProj = depth.uniform("uViewProj");
     uUiScreen = ui.uniform("uScreen");
     uUiTex = ui.uniform("uTex");
 
@@ -189,6 +191,8 @@ struct RenderSystem::Impl {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     viewProj = cam.projectionMatrix(aspect) * cam.viewMatrix();
     eye = cam.transform().position();
+    state.useProgram(depth.id());
+    glUniformMatrix4fv(uDepthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     state.useProgram(surface.id());
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     state.uniform(uTex, 0);
@@ -345,6 +349,24 @@ struct RenderSystem::Impl {
                             byteOffset(static_cast<std::size_t>(it.part.firstIndex) * sizeof(std::uint32_t)),
                             static_cast<GLsizei>(count));
     ++stats.drawCalls;
+  }
+
+  // The opaque runs' depth alone first: the software renderer then shades each pixel
+  // once instead of once for every surface behind it. The pixels are those of drawing
+  // without it: a fragment passes the lit pass where it is the nearest, last of equals.
+  void drawDepth(Stats& stats) {
+    if (runs.empty()) return;
+    state.depthTest(true);
+    glDepthFunc(GL_LEQUAL);
+    state.cullFace(true);
+    glFrontFace(GL_CW);  // the engine is left-handed
+    state.cullSide(GL_BACK);
+    state.blend(false);
+    state.useProgram(depth.id());
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const DrawRun& run : runs) drawInstances(items[opaque[run.first].source], run.first, run.count, stats);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    state.useProgram(surface.id());
   }
 
   void drawOpaque(Stats& stats) {
@@ -535,6 +557,7 @@ void RenderSystem::render() {
   if (cam) {
     g.setCamera(*cam);
     g.collectSurfaces(*cam, stats_);
+    g.drawDepth(stats_);
     g.drawOpaque(stats_);
     g.drawOutlines(stats_);
     g.drawBlended(stats_);
