@@ -370,11 +370,12 @@ class HouseBuilder {
   // renderer to draw only the rooms the camera can see into.
   json roomPortals() const {
     json names = json::array(), lows = json::array(), highs = json::array();
-    // Floors and ceilings belong to their room.
+    // Floors and ceilings reach out of their room's box halfway: their edges show from
+    // outside, above and below the facade, so the garden draws them too.
     for (const Room& r : rooms_) {
       names.push_back(r.name);
-      lows.push_back(vec(r.x0, -thick_, r.z0));
-      highs.push_back(vec(r.x1, height_ + thick_, r.z1));
+      lows.push_back(vec(r.x0, -thick_ / 2, r.z0));
+      highs.push_back(vec(r.x1, height_ + thick_ / 2, r.z1));
     }
     const json& g = plan_.value("garden", json::object());
     auto mn = numbers(g, "min", 2, "garden", std::vector<double>{-15, -12});

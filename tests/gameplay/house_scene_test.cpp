@@ -244,7 +244,7 @@ TEST_F(HouseScene, TheRendererSkipsWhatStandsInRoomsTheCameraCannotSeeInto) {
   } cases[] = {
       {"in the garden facing the house", {0, 0.92f, -7}, 0,
        {"Exterior/Ground", "House/Furniture/Armchair", "Front Door/Leaf/Panel", "Hall/Floor"},
-       {"House/Furniture/Old Bed", "Washroom/Floor", "House/Fittings/Bathtub"}},
+       {"House/Furniture/Old Bed", "House/Fittings/Toilet", "House/Fittings/Bathtub"}},
       {"in the hall facing the back", {0, 0.92f, 1.5f}, 0,
        {"Hall/Floor", "Bedroom Door/Leaf/Panel"},
        {"House/Furniture/Fridge", "House/Furniture/Garden Bench", "Exterior/Fence North"}},
