@@ -35,6 +35,9 @@ const Spot kSpots[] = {
     {"bedroom-door", "-6 0.92 9", 90, 0},
     {"washroom-slot", "4 0.92 8", 100, 0},
     {"looking-up-in-the-hall", "0 0.92 6", 30, -50},
+    {"in-the-front-doorway", "0 0.92 0", 30, 0},
+    {"in-the-arch", "-2 0.92 2.6", -90, 10},
+    {"against-the-hall-wall", "1.55 0.92 5", 80, 0},
 };
 
 std::vector<std::uint8_t> pixels(const fs::path& path) {
