@@ -557,7 +557,7 @@ void RenderSystem::render() {
   if (cam) {
     g.setCamera(*cam);
     g.collectSurfaces(*cam, stats_);
-    g.drawDepth(stats_);
+    if (depthPass_) g.drawDepth(stats_);
     g.drawOpaque(stats_);
     g.drawOutlines(stats_);
     g.drawBlended(stats_);
