@@ -47,7 +47,7 @@ std::vector<std::uint8_t> pixels(const fs::path& path) {
   return s ? s->pixels() : std::vector<std::uint8_t>{};
 }
 
-TEST(HouseRooms, ThePictureIsTheSameDrawnPerRoomAndWhole) {
+TEST(HouseRoomsWindow, ThePictureIsTheSameDrawnPerRoomAndWhole) {
   if (!VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
   VirtualDisplay display;
   ASSERT_TRUE(display.ready()) << "Xvfb did not start";
