@@ -1,6 +1,8 @@
 // The shipped house (build index 1, as the build generates it): one headless frame of the
 // game's logic with the player walking and looking, and one frame rendered at 1280x720 on
-// Mesa's software renderer from three places in the house, with its draw calls.
+// Mesa's software renderer from three places in the house, with its draw calls: as it was
+// drawn before (the whole view, no depth pass) and as it is now (per room, the rooms the
+// camera sees into, after a depth pass), at render scale 1 and 0.5.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -133,7 +135,12 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
     render.setViewport(window->drawableWidth(), window->drawableHeight());
     world.runFrames(2);
     const Spot& spot = kSpots[state.range(0)];
+    const bool now = state.range(1) != 0;
+    render.setDepthPass(now);
+    render.setRenderScale(static_cast<float>(state.range(2)) / 100);
     placePlayer(spot);
+    if (!now)
+      if (GameObject* rooms = world.find("Room Portals")) rooms->setActive(false);
     world.runFrames(1);
     render.render();  // uploads and text textures
     glFinish();
@@ -141,11 +148,18 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
       render.render();
       glFinish();  // the frame is done only when the software renderer has drawn it
     }
-    state.counters["drawCalls"] = render.lastStats().drawCalls;
-    state.SetLabel(spot.label);
+    const auto& stats = render.lastStats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["renderers"] = stats.renderers;
+    state.counters["roomCulled"] = stats.roomCulled;
+    state.SetLabel(std::string(spot.label) + (now ? ", per room" : ", whole, as before"));
   }
 }
-BENCHMARK(BM_HouseRenderFrame1280x720)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HouseRenderFrame1280x720)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {100, 50}})
+    ->ArgNames({"spot", "now", "scalePercent"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace renovo

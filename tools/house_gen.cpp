@@ -148,6 +148,7 @@ class HouseBuilder {
     generated.push_back(exterior());
     generated.push_back(houseItems());
     for (json& o : openingObjects()) generated.push_back(std::move(o));
+    generated.push_back(roomPortals());
     backdrop_ = json::array();
     for (const json& o : generated)
       if (json plain = plainMeshes(o); !plain.is_null()) backdrop_.push_back(std::move(plain));
@@ -363,6 +364,49 @@ class HouseBuilder {
     post("Fence West", mn[0], cz, ft, d);
     post("Fence East", mx[0], cz, ft, d);
     return json{{"name", "Exterior"}, {"children", children}};
+  }
+
+  // The rooms (the garden around them is one too) and the holes between them, for the
+  // renderer to draw only the rooms the camera can see into.
+  json roomPortals() const {
+    json names = json::array(), lows = json::array(), highs = json::array();
+    // Floors and ceilings reach out of their room's box halfway: their edges show from
+    // outside, above and below the facade, so the garden draws them too.
+    for (const Room& r : rooms_) {
+      names.push_back(r.name);
+      lows.push_back(vec(r.x0, -thick_ / 2, r.z0));
+      highs.push_back(vec(r.x1, height_ + thick_ / 2, r.z1));
+    }
+    const json& g = plan_.value("garden", json::object());
+    auto mn = numbers(g, "min", 2, "garden", std::vector<double>{-15, -12});
+    auto mx = numbers(g, "max", 2, "garden", std::vector<double>{15, 15});
+    names.push_back("Garden");
+    lows.push_back(vec(mn[0], -1, mn[1]));
+    highs.push_back(vec(mx[0], height_ + 10, mx[1]));
+    json from = json::array(), to = json::array(), openLows = json::array(), openHighs = json::array();
+    for (const Opening& o : openings_) {
+      std::vector<std::string> linked;
+      for (const Room& r : rooms_)
+        for (const Side& s : sides(r))
+          if (hits(o, s)) linked.push_back(r.name);
+      // A hole in an outside wall opens onto the garden.
+      if (linked.size() == 1) linked.push_back("Garden");
+      from.push_back(linked[0]);
+      to.push_back(linked[1]);
+      // Through both walls of a shared line, the door's frame and all.
+      const double t = 2 * thick_;
+      openLows.push_back(o.alongX ? vec(o.from, o.bottom, o.line - t) : vec(o.line - t, o.bottom, o.from));
+      openHighs.push_back(o.alongX ? vec(o.to, o.top, o.line + t) : vec(o.line + t, o.top, o.to));
+    }
+    return json{{"name", "Room Portals"},
+                {"components",
+                 {component("RoomPortals", {{"rooms", names},
+                                            {"roomMin", lows},
+                                            {"roomMax", highs},
+                                            {"openingMin", openLows},
+                                            {"openingMax", openHighs},
+                                            {"openingFrom", from},
+                                            {"openingTo", to}})}}};
   }
 
   const Room* roomNamed(const std::string& name) const {

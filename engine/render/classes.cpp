@@ -1,5 +1,6 @@
 #include "engine/core/builtin_classes.hpp"
 #include "engine/render/content_loaders.hpp"
+#include "engine/render/room_portals.hpp"
 #include "platform/camera.hpp"
 #include "platform/rendering.hpp"
 
@@ -13,6 +14,7 @@ void registerRenderingClasses() {
   AmbientLight::staticClass();
   Highlight::staticClass();
   Camera::staticClass();
+  RoomPortals::staticClass();
   registerRenderLoaders();
 }
 

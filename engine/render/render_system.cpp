@@ -18,6 +18,7 @@
 #include "engine/render/gl/scaled_target.hpp"
 #include "engine/render/gl/text_raster.hpp"
 #include "engine/render/render_scale.hpp"
+#include "engine/render/room_portals.hpp"
 #include "engine/render/stb.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -73,7 +74,7 @@ struct SurfaceItem {
 }  // namespace
 
 struct RenderSystem::Impl {
-  gl::Program surface, ui;
+  gl::Program surface, depth, ui;
   gl::StateCache state;
   gl::GpuResources gpu;
   gl::TextRaster text;
@@ -86,7 +87,7 @@ struct RenderSystem::Impl {
 
   // Uniform locations.
   GLint uViewProj, uTile, uColor, uLit, uLightDir, uLightColor, uAmbient, uEmission, uHighlight, uCameraPos, uGloss,
-      uTex, uUiScreen, uUiTex;
+      uTex, uDepthViewProj, uUiScreen, uUiTex;
 
   // This frame's camera and surfaces; kept between frames to reuse their memory.
   Mat4 viewProj{1};
@@ -100,9 +101,12 @@ struct RenderSystem::Impl {
   std::size_t outlineBase = 0, blendedBase = 0;
   RankTable shaderRanks, materialRanks, textureRanks, meshRanks, highlightRanks;
   UiGeometry uiGeometry;
+  RoomCulling rooms;
+  std::string roomProblem;  // the last one logged
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
+    depth.build(gl::kDepthVertex, gl::kDepthFragment, "depth");
     ui.build(gl::kUiVertex, gl::kUiFragment, "ui");
     auto u = [&](const char* n) { return surface.uniform(n); };
     uViewProj = u("uViewProj");
@@ -117,6 +121,7 @@ struct RenderSystem::Impl {
     uCameraPos = u("uCameraPos");
     uGloss = u("uGloss");
     uTex = u("uTex");
+    uDepthViewProj = depth.uniform("uViewProj");
     uUiScreen = ui.uniform("uScreen");
     uUiTex = ui.uniform("uTex");
 
@@ -186,6 +191,8 @@ struct RenderSystem::Impl {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     viewProj = cam.projectionMatrix(aspect) * cam.viewMatrix();
     eye = cam.transform().position();
+    state.useProgram(depth.id());
+    glUniformMatrix4fv(uDepthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     state.useProgram(surface.id());
     glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     state.uniform(uTex, 0);
@@ -201,6 +208,29 @@ struct RenderSystem::Impl {
       state.uniform(uLightDir, 0, -1, 0);
       state.uniform(uLightColor, 0, 0, 0);
     }
+  }
+
+  // Finds the rooms the camera can see into; false when the whole view is drawn (no
+  // rooms, rooms switched off or unusable, or a camera outside every room).
+  bool lookIntoRooms(const Camera& cam) {
+    RoomPortals* portals = nullptr;
+    for (RoomPortals* p : findObjectsOfType<RoomPortals>())
+      if (p->enabled()) {
+        portals = p;
+        break;
+      }
+    if (!portals) return false;
+    std::string problem;
+    RoomLayout layout = portals->layout(problem);
+    if (problem != roomProblem && !problem.empty()) log(problem + "; drawing every room");
+    roomProblem = problem;
+    if (!problem.empty()) return false;
+    rooms.setLayout(std::move(layout));
+    // The near plane's corners are this far from the eye.
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float t = std::tan(glm::radians(cam.fieldOfView) / 2);
+    const float reach = cam.nearClipPlane * std::sqrt(1 + t * t * (1 + aspect * aspect));
+    return rooms.look(viewProj, eye, reach);
   }
 
   const MaterialState& materialState(const Material& m) {
@@ -219,7 +249,7 @@ struct RenderSystem::Impl {
 
   // Every sub-mesh the camera can see, opaque ones sorted by state and cut into runs,
   // blended ones far to near, and all their placements in one buffer.
-  void collectSurfaces(Stats& stats) {
+  void collectSurfaces(const Camera& cam, Stats& stats) {
     items.clear();
     materials.clear();
     opaque.clear();
@@ -227,6 +257,7 @@ struct RenderSystem::Impl {
     blended.clear();
     for (RankTable* t : {&shaderRanks, &materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
     const Frustum view = Frustum::fromViewProjection(viewProj);
+    const bool byRoom = lookIntoRooms(cam);
     for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
@@ -236,9 +267,17 @@ struct RenderSystem::Impl {
         ++stats.culled;
         continue;
       }
-      ++stats.renderers;
       const Highlight* h = r->gameObject().getComponentInParent<Highlight>();
       if (h && !h->enabled()) h = nullptr;
+      if (byRoom) {
+        // A highlight's outline reaches past the box.
+        const Bounds seen = h ? Bounds{box.center, box.extents * (1 + std::max(0.0f, h->outline) * 2)} : box;
+        if (!rooms.mayShow(seen)) {
+          ++stats.roomCulled;
+          continue;
+        }
+      }
+      ++stats.renderers;
       gl::GpuMesh* gm = gpu.mesh(mesh);
       const float dist = glm::length(box.center - eye);
       for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
@@ -310,6 +349,24 @@ struct RenderSystem::Impl {
                             byteOffset(static_cast<std::size_t>(it.part.firstIndex) * sizeof(std::uint32_t)),
                             static_cast<GLsizei>(count));
     ++stats.drawCalls;
+  }
+
+  // The opaque runs' depth alone first: the software renderer then shades each pixel
+  // once instead of once for every surface behind it. The pixels are those of drawing
+  // without it: a fragment passes the lit pass where it is the nearest, last of equals.
+  void drawDepth(Stats& stats) {
+    if (runs.empty()) return;
+    state.depthTest(true);
+    glDepthFunc(GL_LEQUAL);
+    state.cullFace(true);
+    glFrontFace(GL_CW);  // the engine is left-handed
+    state.cullSide(GL_BACK);
+    state.blend(false);
+    state.useProgram(depth.id());
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const DrawRun& run : runs) drawInstances(items[opaque[run.first].source], run.first, run.count, stats);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    state.useProgram(surface.id());
   }
 
   void drawOpaque(Stats& stats) {
@@ -499,7 +556,8 @@ void RenderSystem::render() {
   const bool small = g.beginView(cam, scale_);
   if (cam) {
     g.setCamera(*cam);
-    g.collectSurfaces(stats_);
+    g.collectSurfaces(*cam, stats_);
+    if (depthPass_) g.drawDepth(stats_);
     g.drawOpaque(stats_);
     g.drawOutlines(stats_);
     g.drawBlended(stats_);

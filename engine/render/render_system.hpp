@@ -26,6 +26,9 @@ class RenderSystem : public System<RenderSystem> {
   // The share of the window's size the 3D view is drawn at, held to 0.25..1.
   void setRenderScale(float scale);
   float renderScale() const { return scale_; }
+  // The depth-only pass before the lit one (on by default; the picture is the same
+  // without it, only slower on a software renderer). For measuring.
+  void setDepthPass(bool on) { depthPass_ = on; }
   void render();
   // The last drawn picture, RGBA rows from the top.
   std::vector<std::uint8_t> readPixels(int& width, int& height) const;
@@ -36,6 +39,7 @@ class RenderSystem : public System<RenderSystem> {
     int drawCalls = 0;
     int renderers = 0;  // mesh renderers drawn
     int culled = 0;     // mesh renderers outside the camera's view
+    int roomCulled = 0;  // in the view, but in rooms the camera cannot see into
     int uiItems = 0;
   };
   const Stats& lastStats() const { return stats_; }
@@ -47,6 +51,7 @@ class RenderSystem : public System<RenderSystem> {
   Stats stats_;
   float scale_ = 1;
   bool attached_ = false;
+  bool depthPass_ = true;
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG; false when it cannot.

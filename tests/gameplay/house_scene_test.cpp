@@ -11,6 +11,7 @@
 #include "engine/core/content_paths.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/render/room_portals.hpp"
 #include "gameplay/classes.hpp"
 #include "gameplay/door_placer.hpp"
 #include "gameplay/game_handler.hpp"
@@ -18,6 +19,7 @@
 #include "gameplay/my_first_person_controller.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
+#include "platform/camera.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
@@ -209,6 +211,66 @@ TEST(ContentPaths, AFileInContentComesFirstThenTheGeneratedCopy) {
   EXPECT_EQ(engine::contentFilePath(content, "scenes/GamePlay.json"), generated + "/scenes/GamePlay.json");
   EXPECT_EQ(engine::contentFilePath(content, "scenes/none.json"), content + "/scenes/none.json")
       << "a missing file is named by its content path";
+}
+
+}  // namespace
+}  // namespace renovo::test
+
+namespace renovo::test {
+namespace {
+
+// The house's rooms as the renderer walks them: from a few places in the house, what may
+// show and what is skipped, by the world boxes of shipped objects.
+TEST_F(HouseScene, TheRendererSkipsWhatStandsInRoomsTheCameraCannotSeeInto) {
+  auto portals = findObjectsOfType<engine::RoomPortals>();
+  ASSERT_EQ(portals.size(), 1u);
+  std::string problem;
+  engine::RoomLayout layout = portals[0]->layout(problem);
+  ASSERT_EQ(problem, "");
+  // Five rooms, the garden, and every hole in a wall: the plan's doors, arches, windows
+  // and the door slot.
+  ASSERT_EQ(layout.rooms.size(), 6u);
+  EXPECT_EQ(layout.rooms.back().name, "Garden");
+  EXPECT_EQ(layout.openings.size(), 11u);
+  for (const auto& o : layout.openings) EXPECT_NE(o.from, o.to);
+  engine::RoomCulling culling;
+  culling.setLayout(std::move(layout));
+
+  struct Case {
+    const char* where;
+    Vec3 position;
+    float yaw;
+    std::vector<const char*> shows, skipped;
+  } cases[] = {
+      {"in the garden facing the house", {0, 0.92f, -7}, 0,
+       {"Exterior/Ground", "House/Furniture/Armchair", "Front Door/Leaf/Panel", "Hall/Floor"},
+       {"House/Furniture/Old Bed", "House/Fittings/Toilet", "House/Fittings/Bathtub"}},
+      {"in the hall facing the back", {0, 0.92f, 1.5f}, 0,
+       {"Hall/Floor", "Bedroom Door/Leaf/Panel"},
+       {"House/Furniture/Fridge", "House/Furniture/Garden Bench", "Exterior/Fence North"}},
+      {"in the TV lounge facing the hall", {-7.5f, 0.92f, 2}, 70,
+       {"House/Furniture/Old Sofa", "Hall/Floor"},
+       {"House/Furniture/Old Bed", "House/Fittings/Bathtub"}},
+  };
+  GameObject* player = refs->player.get();
+  ASSERT_NE(player, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    player->transform().setPosition(c.position);
+    player->transform().setEulerAngles({0, c.yaw, 0});
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Mat4 vp = cam->projectionMatrix(16.0f / 9.0f) * cam->viewMatrix();
+    ASSERT_TRUE(culling.look(vp, cam->transform().position(), cam->nearClipPlane * 1.6f));
+    auto shows = [&](const char* path) {
+      GameObject* o = world->find(path);
+      auto* r = o ? o->getComponent<MeshRenderer>() : nullptr;
+      EXPECT_NE(r, nullptr) << path;
+      return r && culling.mayShow(r->bounds());
+    };
+    for (const char* path : c.shows) EXPECT_TRUE(shows(path)) << path;
+    for (const char* path : c.skipped) EXPECT_FALSE(shows(path)) << path;
+  }
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ void Program::build(const char* vs, const char* fs, const std::string& label) {
 }
 
 // Pictures are stored top row first, so v runs downward in the texture.
+// The depth pre-pass computes gl_Position the same way; `invariant` makes both agree to the bit.
 const char* const kSurfaceVertex = R"(#version 300 es
+invariant gl_Position;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -99,6 +101,22 @@ void main() {
   rgb = mix(rgb, uHighlight.rgb, uHighlight.a);
   outColor = vec4(rgb, base.a);
 }
+)";
+
+const char* const kDepthVertex = R"(#version 300 es
+invariant gl_Position;
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() {
+  vec4 w = aModel * vec4(aPos, 1.0);
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* const kUiVertex = R"(#version 300 es

@@ -1,5 +1,6 @@
 #pragma once
-// GLSL ES 3.00 programs of the renderer: the lit/unlit surface shader and the UI shader.
+// GLSL ES 3.00 programs of the renderer: the lit/unlit surface shader, its depth-only
+// pre-pass and the UI shader.
 #include <GLES3/gl3.h>
 
 #include <string>
@@ -23,6 +24,9 @@ class Program {
 
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
+// Depth only, for the pre-pass that lets each pixel be shaded once.
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
