@@ -77,8 +77,8 @@ void expectAdCommand(const ScriptArgs& args, ScriptContext& ctx) {
   if (found != want) ctx.fail(found == "none" ? "no ad is on screen" : "the ad on screen is " + found);
 }
 
-// Loads take the network's latency on the real-time clock, and a slow window frame is
-// counted short: a script that shows an ad in a window waits for it rather than for a time.
+// The manager asks for loads on game time, which a slow window's capped frames hold back
+// behind the wall clock that `run` counts: a script that needs an ad waits for it.
 void waitAdCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 2, 2, "interstitial|rewarded S");
   const std::string& format = args[0].text;
