@@ -1,10 +1,14 @@
 // Script commands of the simulated ad network and review flow: `ads fill|finish|close|
-// fail-display`, `expect-ad`, `expect-banner`, `review fail` and `expect-reviews`. Their
-// events reach the game at the start of the next frame, as a real network's would.
+// fail-display`, `expect-ad`, `wait-ad`, `expect-banner`, `review fail` and
+// `expect-reviews`. Their events reach the game at the start of the next frame, as a real
+// network's would.
+#include <cmath>
+
 #include "app/script_runner.hpp"
 #include "app/value_text.hpp"
 #include "device/simulated_ad_network.hpp"
 #include "device/simulated_in_app_review.hpp"
+#include "engine/core/world.hpp"
 #include "platform/services.hpp"
 
 namespace renovo::app {
@@ -73,6 +77,26 @@ void expectAdCommand(const ScriptArgs& args, ScriptContext& ctx) {
   if (found != want) ctx.fail(found == "none" ? "no ad is on screen" : "the ad on screen is " + found);
 }
 
+// The manager asks for loads on game time, which a slow window's capped frames hold back
+// behind the wall clock that `run` counts: a script that needs an ad waits for it.
+void waitAdCommand(const ScriptArgs& args, ScriptContext& ctx) {
+  ctx.requireArgs(args, 2, 2, "interstitial|rewarded S");
+  const std::string& format = args[0].text;
+  if (format != "interstitial" && format != "rewarded")
+    ctx.fail("wants interstitial or rewarded, not \"" + format + "\"");
+  double seconds = 0;
+  if (!parseFloat(args[1].text, seconds) || !std::isfinite(seconds) || seconds < 0 || seconds > 3600)
+    ctx.fail("\"" + args[1].text + "\" is not a number of seconds from 0 to 3600");
+  const SimulatedAdNetwork& network = adNetwork(ctx);
+  const auto which = format == "interstitial" ? SimulatedAdNetwork::Format::Interstitial
+                                              : SimulatedAdNetwork::Format::Rewarded;
+  const double end = ctx.world().clock().realTime + seconds;
+  while (!network.isLoaded(which)) {
+    if (ctx.world().clock().realTime >= end - 1e-9) ctx.fail("no " + format + " ad has loaded after " + args[1].text + " s");
+    ctx.runFrames(1);
+  }
+}
+
 void expectBannerCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "shown|hidden");
   const std::string& want = args[0].text;
@@ -102,6 +126,7 @@ void expectReviewsCommand(const ScriptArgs& args, ScriptContext& ctx) {
 void registerAdsCommands(ScriptRunner& runner) {
   runner.addCommand("ads", adsCommand);
   runner.addCommand("expect-ad", expectAdCommand);
+  runner.addCommand("wait-ad", waitAdCommand);
   runner.addCommand("expect-banner", expectBannerCommand);
   runner.addCommand("review", reviewCommand);
   runner.addCommand("expect-reviews", expectReviewsCommand);

@@ -164,6 +164,24 @@ void run(const ScriptArgs& args, ScriptContext& ctx) {
   while (ctx.world().clock().realTime < end - 1e-9) ctx.runFrames(1);
 }
 
+// `within S COMMAND ...`: frames until the command holds. In a window `run` counts the
+// wall clock while the game counts capped frame times, so what a slow window must wait
+// for is waited for by what it is, not by how long it should take.
+void within(const ScriptArgs& args, ScriptContext& ctx) {
+  ctx.requireArgs(args, 2, 66, "S COMMAND [ARGUMENTS]");
+  const double s = number(ctx, args[0], "a number of seconds");
+  if (s < 0 || s > 3600) ctx.fail("wants 0 to 3600 seconds, not " + args[0].text);
+  const std::string& command = args[1].text;
+  if (command == "within") ctx.fail("cannot wait on another within");
+  const ScriptArgs inner = rest(args, 2);
+  const double end = ctx.world().clock().realTime + s;
+  std::string failure;
+  while (!ctx.attempt(command, inner, failure)) {
+    if (ctx.world().clock().realTime >= end - 1e-9) ctx.fail("still not so after " + args[0].text + " s: " + failure);
+    ctx.runFrames(1);
+  }
+}
+
 void call(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 2, 3, "PATH CLASS.OPERATION [ARG]");
   GameObject& o = ctx.object(args[0].text);
@@ -319,6 +337,7 @@ void registerCoreCommands(ScriptRunner& runner) {
   runner.addCommand("expect-setting", expectSetting);
   runner.addCommand("dump", dump);
   runner.addCommand("log", logLine);
+  runner.addCommand("within", within);
 }
 
 }  // namespace renovo::app

@@ -34,6 +34,18 @@ void ScriptContext::requireArgs(const ScriptArgs& args, std::size_t min, std::si
 
 void ScriptContext::runFrames(std::int64_t count) const { runner_.runFrames(count); }
 
+bool ScriptContext::attempt(const std::string& command, const ScriptArgs& args, std::string& failure) {
+  const auto it = runner_.commands_.find(command);
+  if (it == runner_.commands_.end()) fail("unknown command \"" + command + "\"");
+  try {
+    it->second(args, *this);
+    return true;
+  } catch (const ScriptFailure& f) {
+    failure = f.message;
+    return false;
+  }
+}
+
 GameObject& ScriptContext::object(const std::string& path) const {
   if (GameObject* o = world().find(path)) return *o;
   fail("no object \"" + path + "\"");
@@ -107,8 +119,12 @@ ScriptResult ScriptRunner::runText(std::string_view text, const std::string& lab
 
   const ParsedScript script = parseScript(text);
   if (script.errorLine) return failAt(nullptr, script.errorLine, script.error);
-  for (const auto& line : script.lines)
+  for (const auto& line : script.lines) {
     if (!hasCommand(line.command)) return failAt(&line, line.number, "unknown command \"" + line.command + "\"");
+    // `within S COMMAND ...` names a command too.
+    if (line.command == "within" && line.args.size() >= 2 && !hasCommand(line.args[1].text))
+      return failAt(&line, line.number, "unknown command \"" + line.args[1].text + "\"");
+  }
 
   Log::setCaptureEnabled(true);
   Log::clearCapture();

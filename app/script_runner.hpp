@@ -58,6 +58,9 @@ class ScriptContext {
 
   // Runs frames the way the script's own `frames` does (per-frame hook included).
   void runFrames(std::int64_t count) const;
+  // Runs another command on this line; false, with its message in `failure`, when it
+  // fails. A stop or any other error goes on up.
+  bool attempt(const std::string& command, const ScriptArgs& args, std::string& failure);
   // The first object in scene order with that path, or a failure naming the path.
   GameObject& object(const std::string& path) const;
   // The object's first component of that class (or of a class derived from it), or a

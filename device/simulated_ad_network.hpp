@@ -59,6 +59,8 @@ class SimulatedAdNetwork final : public AdNetwork {
   // The next show fails to display.
   void failNextDisplay() { failNextDisplay_ = true; }
   const std::optional<OnScreen>& adOnScreen() const { return onScreen_; }
+  // An ad of the format has loaded for the deployment's unit and waits to be shown.
+  bool isLoaded(Format format) const { return isReady(format, unitOf(format)); }
   // The ad on screen pays its reward if it is rewarded and has not yet, then closes.
   void finishAd();
   // Closes the ad on screen; a rewarded one closed early pays nothing.

@@ -142,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "ads.sdk_key is missing; ads.rewarded_unit is not 16 lowercase hexadecimal digits"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(AdsBinary, WaitAdRunsFramesUntilTheFormatHasLoadedThenTheGameCanShowIt) {
+  const ProgramRun r = play(R"(scene 0
+call ApplovinAdsManager ApplovinAdsManager.ShowInterstitialAd
+expect-ad none
+wait-ad interstitial 5
+call ApplovinAdsManager ApplovinAdsManager.ShowInterstitialAd
+expect-ad interstitial
+ads close
+wait-ad rewarded 0
+call ApplovinAdsManager ApplovinAdsManager.ShowRewardedAd
+expect-ad rewarded
+)",
+                            {"--config", config(kValidKey, kInter, kRewarded, kBanner)});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(AdsBinary, TheReviewFlowLaunchesItsDialogUnlessTheStoreFails) {
   const ProgramRun r = play(R"(scene 0
 expect-reviews 0
@@ -206,6 +222,11 @@ TEST_F(AdsBinary, TheCommandsSayWhatTheyFound) {
       {"expect-reviews 2\n", "expect-reviews 2: 0 review dialogs were launched"},
       {"expect-reviews -1\n", "expect-reviews -1: \"-1\" is not a count"},
       {"review fail sometimes\n", "review fail sometimes: wants on or off, not \"sometimes\""},
+      {"ads fill interstitial off\nwait-ad interstitial 2\n",
+       "wait-ad interstitial 2: no interstitial ad has loaded after 2 s"},
+      {"wait-ad banner 1\n", "wait-ad banner 1: wants interstitial or rewarded, not \"banner\""},
+      {"wait-ad rewarded -1\n", "wait-ad rewarded -1: \"-1\" is not a number of seconds from 0 to 3600"},
+      {"wait-ad rewarded\n", "wait-ad rewarded: "},
   };
   for (const Case& c : cases) {
     const ProgramRun r = play(std::string("scene 0\n") + c.script, {});

@@ -202,6 +202,16 @@ const Case kCases[] = {
      "t.play:5: expect-log one: the log has 1 line since the previous expect-log, the last: two"},
     {"ExpectNoLogPresent", "scene 1\nlog \"a b\"\nlog c\nexpect-no-log \"a b\"\n",
      "t.play:4: expect-no-log \"a b\": found it, line 1 of 2 since the previous expect-log"},
+    // ---- waiting for a check ----
+    {"WithinRunsFramesUntilTheCheckHoldsAndNoFurther",
+     "scene 1\nwithin 5 expect Cart position 2 0 0\nexpect Cart position 2 0 0\nwithin 0 expect Cart position 2 0 0\n",
+     ""},
+    {"WithinFailsWithWhatTheCheckLastFound", "scene 1\nwithin 0.25 expect Cart position 2 0 0\n",
+     "t.play:2: within 0.25 expect Cart position 2 0 0: still not so after 0.25 s: found 0.25 0 0, expected 2 0 0"},
+    {"WithinNamesAnUnknownCommandBeforeAnythingRuns", "log ran\nwithin 1 fly away\n",
+     "t.play:2: within 1 fly away: unknown command \"fly\""},
+    {"WithinOfWithin", "within 1 within 1 frames 1\n", "t.play:1: within 1 within 1 frames 1: cannot wait on another within"},
+    {"WithinTooLong", "within 3601 frames 1\n", "t.play:1: within 3601 frames 1: wants 0 to 3600 seconds, not 3601"},
     // ---- settings ----
     {"Settings", "expect-setting coins 5\nexpect-setting player \"Ana Lee\"\nexpect-setting missing absent\n", ""},
     {"SettingMismatch", "expect-setting coins 6\n", "t.play:1: expect-setting coins 6: found the integer 5"},
