@@ -178,7 +178,7 @@ json entryObject(const Catalogue& cat, size_t i) {
   return {{"name", e.name},
           {"components",
            {layout({0, 1}, {1, 1}, {0.5, 1}, {0, -kRowStep * static_cast<double>(i)}, {0, kRowHeight}),
-            image(kRowColour), button(onClick)}},
+            image(kRowColour, "row"), button(onClick)}},
           {"children", children}};
 }
 
@@ -213,7 +213,7 @@ json panelObject(const Catalogue& cat) {
   children.push_back(list);
   return {{"name", cat.name},
           {"active", false},
-          {"components", {layout({0, 1}, {0, 1}, {0, 1}, {kPanelX, -kTop}, {kPanelWidth, kPanelHeight}), image(kPanelColour)}},
+          {"components", {layout({0, 1}, {0, 1}, {0, 1}, {kPanelX, -kTop}, {kPanelWidth, kPanelHeight}), image(kPanelColour, "panel")}},
           {"children", children}};
 }
 
