@@ -13,9 +13,10 @@ namespace {
 [[noreturn]] void bad(const std::string& where, const std::string& what) { throw CatalogueError(where + ": " + what); }
 
 // Canvas units at the reference 1280 x 720; the lowest screen the scaler makes is 644 high
-// (a 20:9 phone held sideways), so everything stays within 100 .. 560 from the top.
-constexpr double kTop = 84, kTabWidth = 170, kTabHeight = 44, kTabStep = 50;
-constexpr double kPanelX = 24 + kTabWidth + 12, kPanelWidth = 400, kPanelHeight = 460;
+// (a 20:9 phone held sideways), so everything stays within 100 .. 560 from the top, and the
+// narrowest (a 16:10 window) 1214 wide, so a panel ends short of the crosshair at 591.
+constexpr double kTop = 84, kTabWidth = 160, kTabHeight = 44, kTabStep = 50;
+constexpr double kPanelX = 24 + kTabWidth + 12, kPanelWidth = 370, kPanelHeight = 460;
 constexpr double kHeader = 64, kPad = 12, kRowHeight = 56, kRowStep = 62;
 
 const json kPanelColour = {0.1, 0.1, 0.14, 0.94};
@@ -168,11 +169,11 @@ json entryObject(const Catalogue& cat, size_t i) {
   }
   children.push_back({{"name", "Name"},
                       {"components",
-                       {layout({0, 0}, {1, 1}, {0, 0.5}, {textLeft, 0}, {-textLeft - 100, 0}),
-                        text(e.label, 24, "MiddleLeft", kWhite)}}});
+                       {layout({0, 0}, {1, 1}, {0, 0.5}, {textLeft, 0}, {-textLeft - 90, 0}),
+                        text(e.label, 22, "MiddleLeft", kWhite)}}});
   children.push_back({{"name", "Price"},
                       {"components",
-                       {layout({1, 0}, {1, 1}, {1, 0.5}, {-14, 0}, {96, 0}), text(e.price, 24, "MiddleRight", kGold, true)}}});
+                       {layout({1, 0}, {1, 1}, {1, 0.5}, {-12, 0}, {76, 0}), text(e.price, 22, "MiddleRight", kGold, true)}}});
   // Choosing closes the panel, so the crosshair shows where the new object goes.
   json onClick = {"Controllers " + cat.call + " " + std::to_string(i), "\"" + panel + "\" GameObject.SetActive false"};
   return {{"name", e.name},
