@@ -188,7 +188,10 @@ json panelObject(const Catalogue& cat) {
   json entries = json::array();
   for (size_t i = 0; i < cat.entries.size(); ++i) entries.push_back(entryObject(cat, i));
   const double listHeight = kPanelHeight - kHeader - kPad;
-  const bool scrolls = kRowStep * static_cast<double>(cat.entries.size()) - (kRowStep - kRowHeight) > listHeight;
+  const double rowsHeight = kRowStep * static_cast<double>(cat.entries.size()) - (kRowStep - kRowHeight);
+  const bool scrolls = rowsHeight > listHeight;
+  // A short catalogue gets a short panel; a long one the most the screen has room for.
+  const double height = scrolls ? kPanelHeight : kHeader + rowsHeight + kPad;
   json children = json::array();
   children.push_back({{"name", "Title"},
                       {"components",
@@ -214,7 +217,7 @@ json panelObject(const Catalogue& cat) {
   children.push_back(list);
   return {{"name", cat.name},
           {"active", false},
-          {"components", {layout({0, 1}, {0, 1}, {0, 1}, {kPanelX, -kTop}, {kPanelWidth, kPanelHeight}), image(kPanelColour, "panel")}},
+          {"components", {layout({0, 1}, {0, 1}, {0, 1}, {kPanelX, -kTop}, {kPanelWidth, height}), image(kPanelColour, "panel")}},
           {"children", children}};
 }
 
