@@ -24,6 +24,7 @@ const json kTabColour = {0.2, 0.25, 0.35, 1};
 const json kRowColour = {0.24, 0.27, 0.34, 1};
 const json kWhite = {1, 1, 1, 1};
 const json kGold = {1, 0.85, 0.2, 1};
+const json kLight = {0.5, 0.7, 1, 0.45};
 
 json readFile(const std::filesystem::path& path, const std::string& where) {
   std::ifstream in(path);
@@ -183,7 +184,7 @@ json entryObject(const Catalogue& cat, size_t i) {
           {"children", children}};
 }
 
-json panelObject(const Catalogue& cat) {
+json panelObject(const Catalogue& cat, size_t index) {
   const std::string path = "Canvas/Catalogues/" + cat.name;
   json entries = json::array();
   for (size_t i = 0; i < cat.entries.size(); ++i) entries.push_back(entryObject(cat, i));
@@ -207,6 +208,12 @@ json panelObject(const Catalogue& cat) {
     small("Down", -66, "\u25BC", json::array({"\"" + path + "/Entries\" ScrollView.ScrollBy " + step}));
   }
   small("Close", -12, "\u2715", json::array({"\"" + path + "\" GameObject.SetActive false"}));
+  // Shown with the panel: a light over the tab that opened it.
+  children.push_back({{"name", "Tab Light"},
+                      {"components",
+                       {layout({0, 1}, {0, 1}, {1, 1}, {-(kPanelX - 24 - kTabWidth), -kTabStep * static_cast<double>(index)},
+                               {kTabWidth, kTabHeight}),
+                        image(kLight, "round_button", false)}}});
   json list = {{"name", "Entries"},
                {"components",
                 {{{"class", "RectLayout"},
@@ -264,7 +271,7 @@ void expandCatalogues(json& objects, const json& catalogues, const std::filesyst
       if (cats[j].name == cats.back().name) bad("catalogues[" + std::to_string(i) + "]", "a second catalogue named " + cats[j].name);
   }
   json children = json::array({tabsObject(cats)});
-  for (const Catalogue& c : cats) children.push_back(panelObject(c));
+  for (size_t i = 0; i < cats.size(); ++i) children.push_back(panelObject(cats[i], i));
   // The whole screen, but no picture of its own: the world stays clickable around the panels.
   json root = {{"name", "Catalogues"}, {"components", {stretch()}}, {"children", children}};
   if (!replaceIn(objects, root)) bad("base", "has no {\"generate\": \"catalogues\"} entry to put the catalogues in");
