@@ -3,11 +3,13 @@
 #include "frontend/load_scene_manager.hpp"
 #include "frontend/loading_script.hpp"
 #include "frontend/menu_handler.hpp"
+#include "frontend/menu_reminders.hpp"
 
 namespace renovo::frontend {
 
 void registerFrontendClasses() {
   Menu_Handler::staticClass();
+  Menu_Reminders::staticClass();
   LoadSceneManager::staticClass();
   LoadingScript::staticClass();
 }

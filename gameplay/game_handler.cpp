@@ -40,6 +40,8 @@ void Game_Handler::awake() { sharedInstance = this; }
 void Game_Handler::start() {
   SetMats();
   LoadGame();
+  // What the scene now holds is what leaving would not lose.
+  unsaved_.keepHouse(houseRecord(false));
   // The mask's own type name, not its value.
   log("_layerMask: " + FieldTraits<LayerMask>::type().typeName);
   invokeRepeating("ShowAdHere", AdPeriod, AdPeriod);
@@ -92,11 +94,15 @@ std::string savePath() { return Services::fileSystem().dataPath() + Game_Handler
 
 }  // namespace
 
-Save Game_Handler::CreateSaveGameObject() {
+Save Game_Handler::CreateSaveGameObject() { return houseRecord(true); }
+
+bool Game_Handler::hasUnsavedChanges(int coinsInPlay) { return unsaved_.differ(houseRecord(false), coinsInPlay); }
+
+Save Game_Handler::houseRecord(bool saving) {
   Save save;
   References* refs = References::sharedInstance.get();
   if (!refs) {
-    reportMissing("Game_Handler.CreateSaveGameObject", "there is no References");
+    if (saving) reportMissing("Game_Handler.CreateSaveGameObject", "there is no References");
     return save;
   }
   if (GameObject* house = refs->house.get()) {
@@ -111,7 +117,7 @@ Save Game_Handler::CreateSaveGameObject() {
         save.itemStatus.push_back(item && item->isDisable);
       }
     }
-  } else {
+  } else if (saving) {
     reportMissing("Game_Handler.CreateSaveGameObject", "no References.house to save");
   }
   if (GameObject* bought = refs->newItems.get()) {
@@ -123,13 +129,13 @@ Save Game_Handler::CreateSaveGameObject() {
       if (!item || item->isNew) continue;
       save.newItemStatus.push_back(item->isDisable);
       save.newItemprefabNumbers.push_back(item->prefabNumber);
-      log("add to prefabNums: " + std::to_string(item->prefabNumber));
+      if (saving) log("add to prefabNums: " + std::to_string(item->prefabNumber));
       save.newItemlistNumbers.push_back(item->listNumber);
       save.paintUseNum.push_back(item->paintUseNum);
       save.newItemPositions.push_back(triple(t.position()));
       save.newItemrotations.push_back(triple(t.eulerAngles()));
     }
-  } else {
+  } else if (saving) {
     reportMissing("Game_Handler.CreateSaveGameObject", "no References.newItems to save");
   }
   return save;
@@ -154,6 +160,7 @@ bool Game_Handler::SaveGame() {
     return false;
   }
   log("Game Saved");
+  unsaved_.keepHouse(save);
   return true;
 }
 

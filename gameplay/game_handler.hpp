@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gameplay/save.hpp"
+#include "gameplay/unsaved_changes.hpp"
 #include "platform/physics.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
@@ -69,6 +70,13 @@ class Game_Handler : public Component {
   // the house or the bought objects do, stops the load with one line; what was restored
   // up to there stays.
   void LoadGame();
+  // Whether leaving now would lose a change to the house, or to the balance in play
+  // (`coinsInPlay` against the stored balance kept below), since the last successful save
+  // or the scene's start.
+  bool hasUnsavedChanges(int coinsInPlay);
+  // The balance the store holds with the house as saved or loaded; the UI controller, which
+  // owns the balance, tells it on its first frame and after each successful save.
+  void keepSavedCoins(int coins) { unsaved_.keepCoins(coins); }
 
   // The catalogues: each makes the chosen entry under References.newItems and hands it
   // to the interaction rules, which start placing it. Nothing is paid until it is placed.
@@ -98,6 +106,8 @@ class Game_Handler : public Component {
  private:
   void CheckForInteractables();
   Save CreateSaveGameObject();
+  // The house as the save file would record it; only a real save (`saving`) logs.
+  Save houseRecord(bool saving);
   // The bought-object half of loading; false once the record runs out.
   bool loadBoughtObjects(const Save& save, References& refs);
   Routine countdown(int seconds, std::function<void()> onFinished);
@@ -105,6 +115,7 @@ class Game_Handler : public Component {
            int num, Ref<GameObject>& keep);
 
   std::function<void()> interstitialAfterCountdown_;
+  UnsavedChanges unsaved_;
   bool reportedNoCamera_ = false;
   bool reportedNoScreen_ = false;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/door_handler.hpp"
+#include "gameplay/fading_marks.hpp"
 #include "gameplay/game_handler.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
@@ -62,6 +63,8 @@ void Interactable_Item::Interact_with_Item() {
   } else if (tag == "dirt" || tag == "grass") {
     self.setActive(false);
     isDisable = true;
+    if (tag == "dirt") leaveMark(References::sharedInstance ? References::sharedInstance->dustCloud : nullptr,
+                                 self.transform().position());
   } else if (tag == "moveable") {
     pickUp();
   } else if (tag == "paint") {
@@ -77,6 +80,7 @@ void Interactable_Item::Interact_with_Item() {
 
 void Interactable_Item::sell() {
   GameObject& self = gameObject();
+  leaveSoldSign();
   isDisable = true;
   isSold = true;
   self.setActive(false);
@@ -92,6 +96,22 @@ void Interactable_Item::sell() {
     }
   }
   SetCoins();
+}
+
+void Interactable_Item::leaveSoldSign() {
+  References* refs = References::sharedInstance.get();
+  if (!refs || !refs->soldSign) return;
+  leaveMark(refs->soldSign, FadingMarks::abovePlace(gameObject(), eye()));
+}
+
+void Interactable_Item::leaveMark(const std::shared_ptr<Template>& mark, const Vec3& at) {
+  if (mark) FadingMarks::leave(mark, at, FadingMarks::facing(at, eye()));
+}
+
+Vec3 Interactable_Item::eye() const {
+  // The aim ray's origin; without one, a point in front of the item.
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  return game && game->Main_Camera ? game->Main_Camera->position() : transform().position() - Vec3(0, 0, 2);
 }
 
 void Interactable_Item::pickUp() {

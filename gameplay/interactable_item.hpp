@@ -1,9 +1,11 @@
 #pragma once
 // Describes everything the player can aim at or buy (walls and floors included), and
 // holds the rules of what each tool does to it.
+#include <memory>
 #include <string>
 
 #include "platform/reflection.hpp"
+#include "platform/resources.hpp"
 
 namespace renovo::gameplay {
 
@@ -43,6 +45,10 @@ class Interactable_Item : public Component {
 
  private:
   void sell();
+  // A "Sold" sign over this item when the scene has one; a mark at `at` turned to the player.
+  void leaveSoldSign();
+  void leaveMark(const std::shared_ptr<Template>& mark, const Vec3& at);
+  Vec3 eye() const;
   void pickUp();
   void takePaint();
   void wallRules();

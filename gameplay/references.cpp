@@ -27,6 +27,8 @@ const ClassInfo& References::staticClass() {
                                      .field("currSelectedTool", &References::currSelectedTool)
                                      .field("house", &References::house)
                                      .field("newItems", &References::newItems)
+                                     .field("dustCloud", &References::dustCloud)
+                                     .field("soldSign", &References::soldSign)
                                      .build();
   return info;
 }

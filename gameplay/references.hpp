@@ -35,6 +35,9 @@ class References : public Component {
   Ref<GameObject> currSelectedTool;        // written by SelectTool only
   Ref<GameObject> house;     // groups of the house's own items
   Ref<GameObject> newItems;  // parent of every bought item
+  // Marks left where something went (gameplay/fading_marks.hpp); unset, none is left.
+  std::shared_ptr<Template> dustCloud;  // where dirt was swept
+  std::shared_ptr<Template> soldSign;   // over what was sold
 
  protected:
   void awake() override;

@@ -27,6 +27,8 @@ struct Save {
   std::vector<std::int32_t> newItemlistNumbers;
   std::vector<bool> newItemStatus;
   std::vector<std::int32_t> paintUseNum;
+
+  friend bool operator==(const Save&, const Save&) = default;
 };
 
 enum class SaveListKind { FloatLists, Bools, Ints };

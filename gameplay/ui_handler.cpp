@@ -17,6 +17,7 @@
 #include "platform/scene.hpp"
 #include "platform/services.hpp"
 #include "platform/time.hpp"
+#include "services/alert_manager.hpp"
 
 namespace renovo::gameplay {
 
@@ -47,6 +48,7 @@ void UI_Handler::start() {
   }
   totalCoins = store.getInt("Coins", 0);
   showCoins();
+  if (Game_Handler* game = Game_Handler::sharedInstance.get()) game->keepSavedCoins(totalCoins);
 }
 
 void UI_Handler::showCoins() {
@@ -254,7 +256,12 @@ void UI_Handler::SaveGame() {
   else reportMissing("UI_Handler.SaveGame", "there is no Game_Handler");
   showSavingResult(saved);
   // The stored balance goes with the stored house: a house not written keeps its coins.
-  if (saved) Services::settingsStore().setInt("Coins", totalCoins);
+  if (saved) {
+    Services::settingsStore().setInt("Coins", totalCoins);
+    Game_Handler::sharedInstance->keepSavedCoins(totalCoins);
+  } else {
+    studio::AlertManager::SharedInstance()->ShowAlertWithOKButton(SaveFailedAlertText, nullptr);
+  }
   invoke("GameSaved", SavingPanelSeconds);
 }
 
@@ -289,6 +296,29 @@ void UI_Handler::Home() {
   PlaySound(ClickSound);
   Time::setTimeScale(1);
   SceneManager::loadScene(0);
+}
+
+void UI_Handler::HomeButtonPressed() {
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  if (!game || !game->hasUnsavedChanges(totalCoins)) {
+    Home();
+    return;
+  }
+  if (leaveAlertShown_) return;
+  PlaySound(ClickSound);
+  leaveAlertShown_ = true;
+  // OK may come after this controller has gone with its scene.
+  Ref<UI_Handler> self(this);
+  studio::AlertManager::SharedInstance()->ShowAlertWithText(
+      LeaveWithoutSavingText,
+      [self] {
+        if (!self) return;
+        self->leaveAlertShown_ = false;
+        self->Home();
+      },
+      [self] {
+        if (self) self->leaveAlertShown_ = false;
+      });
 }
 
 void UI_Handler::PauseGame() {
@@ -349,6 +379,7 @@ const ClassInfo& UI_Handler::staticClass() {
                                      .op("StartGame", &UI_Handler::StartGame)
                                      .op("ShowAdHere", &UI_Handler::ShowAdHere)
                                      .op("Home", &UI_Handler::Home)
+                                     .op("HomeButtonPressed", &UI_Handler::HomeButtonPressed)
                                      .op("PauseGame", &UI_Handler::PauseGame)
                                      .op("Resume", &UI_Handler::Resume)
                                      .build();

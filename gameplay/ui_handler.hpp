@@ -88,12 +88,19 @@ class UI_Handler : public Component {
   void GameSaved();
   // What the saving panel says instead of its own text when the file could not be written.
   static constexpr const char* SavingFailedText = "Saving failed";
+  // The alert that tells the player, beside the panel.
+  static constexpr const char* SaveFailedAlertText = "Your game could not be saved.\nAny earlier save is kept.";
   static constexpr float SavingPanelSeconds = 3;
 
   // Game flow.
   void StartGame();
   void ShowAdHere();
   void Home();
+  // The game screen's home button: with changes that the save file or the stored balance
+  // do not hold yet it asks "Leave without saving?" first (OK runs Home, Cancel stays);
+  // without, it runs Home at once.
+  void HomeButtonPressed();
+  static constexpr const char* LeaveWithoutSavingText = "Leave without saving?";
   void PauseGame();
   void Resume();
 
@@ -119,6 +126,7 @@ class UI_Handler : public Component {
   Ref<AudioSource> audiosrc;
   std::string savingPanelText_;  // the panel's own text, kept while it says it failed
   bool savingPanelTextKept_ = false;
+  bool leaveAlertShown_ = false;  // a second press must not stack a second alert
 };
 
 inline const char* E_name(UI_Handler::Tools) { return "Tools"; }

@@ -17,6 +17,12 @@ void AlertController::ShowAlert(const std::string& text, AlertControllerOKDelega
   if (AlertView) AlertView->setActive(true);
 }
 
+void AlertController::ShowAlertWithOKButton(const std::string& text, AlertControllerOKDelegate okcallback) {
+  ShowAlert(text, std::move(okcallback), nullptr);
+  if (CancelButton) CancelButton->gameObject().setActive(false);
+  if (auto* place = OKButton ? OKButton->getComponent<RectLayout>() : nullptr) place->anchoredPosition.x = 0;
+}
+
 void AlertController::ShowAlertWithoutButtonsAndtimeout(const std::string& text, int timeout) {
   setText(text);
   if (AlertView) AlertView->setActive(true);

@@ -25,6 +25,8 @@ class AlertController : public Component {
 
   void ShowAlert(const std::string& text, AlertControllerOKDelegate okcallback,
                  AlertControllerCancelDelegate cancelcallback);
+  // A message to acknowledge: OK alone, in the middle where both buttons stood.
+  void ShowAlertWithOKButton(const std::string& text, AlertControllerOKDelegate okcallback);
   // `timeout` in whole seconds of game time; a timed notice has no buttons.
   void ShowAlertWithoutButtonsAndtimeout(const std::string& text, int timeout);
   void OKButtonPressed();

@@ -34,6 +34,10 @@ void AlertManager::ShowAlertWithText(const std::string& text, AlertControllerOKD
   if (AlertController* c = makeAlert("ShowAlertWithText")) c->ShowAlert(text, std::move(okcallback), std::move(cancelCallback));
 }
 
+void AlertManager::ShowAlertWithOKButton(const std::string& text, AlertControllerOKDelegate okcallback) {
+  if (AlertController* c = makeAlert("ShowAlertWithOKButton")) c->ShowAlertWithOKButton(text, std::move(okcallback));
+}
+
 void AlertManager::ShowAlertWithoutButtonsAndtimeout(const std::string& text, int timeout) {
   if (AlertController* c = makeAlert("ShowAlertWithoutButtonsAndtimeout")) c->ShowAlertWithoutButtonsAndtimeout(text, timeout);
 }

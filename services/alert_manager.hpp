@@ -19,6 +19,8 @@ class AlertManager : public Component {
   // Either callback may be empty.
   void ShowAlertWithText(const std::string& text, AlertControllerOKDelegate okcallback,
                          AlertControllerCancelDelegate cancelCallback);
+  // A message with OK alone; the callback may be empty.
+  void ShowAlertWithOKButton(const std::string& text, AlertControllerOKDelegate okcallback);
   void ShowAlertWithoutButtonsAndtimeout(const std::string& text, int timeout);
 
  private:

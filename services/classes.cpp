@@ -6,6 +6,8 @@
 #include "services/ios_transparency_tracking_manager.hpp"
 #include "services/local_notification_manager.hpp"
 #include "services/notification_center.hpp"
+#include "services/switch_panels.hpp"
+#include "services/user_profile_controller.hpp"
 #include "services/vantor_settings.hpp"
 
 namespace renovo::studio {
@@ -18,6 +20,8 @@ void registerStudioServiceClasses() {
   LocalNotificationManager::staticClass();
   AlertManager::staticClass();
   AlertController::staticClass();
+  UserProfileController::staticClass();
+  SwitchPanels::staticClass();
 }
 
 }  // namespace renovo::studio

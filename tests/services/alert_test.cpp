@@ -108,6 +108,30 @@ INSTANTIATE_TEST_SUITE_P(Alerts, AlertButtons,
                                            ButtonCase{"CancelWithoutCallbacks", false, false, {}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(AlertTest, AMessageToAcknowledgeHasOKAloneInTheMiddleAndOKRunsItsCallback) {
+  AlertManager::SharedInstance()->ShowAlertWithOKButton("Could not save", [&] { calls.push_back("ok"); });
+  AlertController* alert = onlyAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->AlertTextView->text, "Could not save");
+  EXPECT_TRUE(alert->AlertView->activeInHierarchy());
+  EXPECT_FALSE(alert->CancelButton->gameObject().activeSelf());
+  EXPECT_FALSE(alert->CancelButton->press());
+  EXPECT_EQ(alert->OKButton->getComponent<RectLayout>()->anchoredPosition.x, 0);
+  ASSERT_TRUE(alert->OKButton->press());
+  EXPECT_EQ(calls, std::vector<std::string>{"ok"});
+  EXPECT_FALSE(alert->AlertView->activeSelf());
+  runFor(1.1);
+  EXPECT_TRUE(alerts().empty());
+
+  // Without a callback OK only closes it.
+  AlertManager::SharedInstance()->ShowAlertWithOKButton("Again", nullptr);
+  ASSERT_NE(onlyAlert(), nullptr);
+  ASSERT_TRUE(onlyAlert()->OKButton->press());
+  runFor(1.1);
+  EXPECT_TRUE(alerts().empty());
+  EXPECT_EQ(calls.size(), 1u);
+}
+
 TEST_F(AlertTest, ATimedNoticeHasNoButtonsAndGoesOnlyByItsTimeoutWhichStandsStillAtTimeScaleZero) {
   AlertManager::SharedInstance()->ShowAlertWithoutButtonsAndtimeout("Saved", 2);
   AlertController* alert = onlyAlert();
