@@ -243,6 +243,24 @@ class InputField : public Selectable {
   bool focused_ = false;
 };
 
+// A list that scrolls: the object's children are laid out in its rectangle as usual, moved
+// up by scrollPosition canvas units, and drawn and hit only inside the rectangle. The
+// position is kept between 0 (the children's top showing) and the depth by which the
+// lowest child reaches below the rectangle. A drag on the list or the mouse wheel over it
+// scrolls it too.
+class ScrollView : public Component {
+  RENOVO_COMPONENT(ScrollView)
+  float scrollPosition = 0;
+  // Canvas units that one notch of the mouse wheel scrolls.
+  float wheelStep = 60;
+  // Moves the children up by `units` (down when negative), within the bounds.
+  void ScrollBy(float units);
+  // How far the lowest child reaches below the rectangle, in canvas units; 0 when all fit.
+  float maxScroll() const;
+  // The position the layout uses: scrollPosition within 0..maxScroll().
+  float offset() const;
+};
+
 struct PointerEventData {
   Vec2 position{0, 0};  // screen pixels from the bottom left
   int pointerId = -1;   // -1 the mouse, else a finger

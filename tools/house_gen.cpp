@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/catalogue_panels.hpp"
+
 using nlohmann::json;
 
 namespace {
@@ -173,6 +175,13 @@ class HouseBuilder {
     fields["walls"] = walls_;
     fields["floors"] = floors_;
     fields["house"] = pathRef("House");
+    if (plan_.contains("catalogues")) {
+      try {
+        renovo::housegen::expandCatalogues(objects, plan_["catalogues"], dir_ / text(plan_, "content", "plan", ".."), fields);
+      } catch (const renovo::housegen::CatalogueError& e) {
+        throw PlanError(e.what());
+      }
+    }
     if (plan_.contains("references")) {
       if (!plan_["references"].is_object()) bad("plan", "\"references\" must map References fields to values");
       for (auto& [k, v] : plan_["references"].items()) fields[k] = v;

@@ -128,11 +128,95 @@ void drawShape(PictureCanvas& c, const json& s, const std::string& label) {
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) c.blend(x, y, ((x / cell + y / cell) % 2) ? b : a);
   } else if (kind == "stripes") {
+    // Without a period, a and b alternate, each `width` wide; with one, a stripe of b
+    // `width` wide starts every `period` pixels over a.
     const int width = std::max(1, static_cast<int>(numberAt(s, "width", label, 4)));
+    const int period = std::max(1, static_cast<int>(numberAt(s, "period", label, 2.0f * width)));
     const bool vertical = s.value("vertical", true);
+    const bool alternate = !s.contains("period");
     const auto [a, b] = pairAt(s, label);
     for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) c.blend(x, y, (((vertical ? x : y) / width) % 2) ? b : a);
+      for (int x = 0; x < c.width; ++x) {
+        const int along = vertical ? x : y;
+        const bool inB = alternate ? (along / width) % 2 == 1 : along % period < width;
+        c.blend(x, y, inB ? b : a);
+      }
+  } else if (kind == "dots") {
+    // A dot in the middle of every cell; staggered rows shift by half a cell, as damask
+    // and polka papers do. Distances wrap, so a cell that divides the picture tiles.
+    const Vec2 cell = glm::max(pointAt(s, "cell", label, Vec2(16)), Vec2(1));
+    const float radius = numberAt(s, "radius", label, std::min(cell.x, cell.y) * 0.25f);
+    const Vec2 offset = pointAt(s, "offset", label, Vec2(0));
+    const bool stagger = s.value("stagger", false);
+    const Color col = colorAt(s, "color", label, Color::white());
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const Vec2 p(x + 0.5f - offset.x, y + 0.5f - offset.y);
+        const float row = std::floor(p.y / cell.y);
+        const float shift = stagger && std::fmod(std::fabs(row), 2.0f) == 1.0f ? cell.x * 0.5f : 0.0f;
+        const float lx = p.x - shift - std::floor((p.x - shift) / cell.x) * cell.x - cell.x * 0.5f;
+        const float ly = p.y - row * cell.y - cell.y * 0.5f;
+        c.blend(x, y, col, cover(glm::length(Vec2(lx, ly)) - radius));
+      }
+  } else if (kind == "hexes") {
+    // Outlines of flat-topped hexagons `size` from centre to corner, the lattice stretched a
+    // little so that whole columns and rows fit the picture and it tiles.
+    const float size = std::max(2.0f, numberAt(s, "size", label, 8));
+    const float thickness = std::max(0.5f, numberAt(s, "thickness", label, 1));
+    const Color col = colorAt(s, "color", label, Color::white());
+    const float root3 = std::sqrt(3.0f);
+    const float cols = std::max(1.0f, std::round(c.width / (3 * size)));
+    const float rows = std::max(1.0f, std::round(c.height / (root3 * size)));
+    const float sx = 3 * size * cols / c.width, sy = root3 * size * rows / c.height;
+    const Vec2 period(3 * size, root3 * size);
+    const Vec2 centres[] = {{0, 0}, {1.5f * size, root3 * 0.5f * size}};
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const Vec2 p((x + 0.5f) * sx, (y + 0.5f) * sy);
+        float d1 = 1e30f, d2 = 1e30f;
+        for (const Vec2& base : centres)
+          for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j) {
+              const Vec2 cellOrigin = glm::floor(p / period) * period;
+              const float d = glm::length(p - (cellOrigin + base + Vec2(i * period.x, j * period.y)));
+              if (d < d1) d2 = d1, d1 = d;
+              else if (d < d2) d2 = d;
+            }
+        // Distance to the border between the two nearest cells.
+        const float border = (d2 * d2 - d1 * d1) / (2 * root3 * size);
+        c.blend(x, y, col, cover(border - thickness * 0.5f));
+      }
+  } else if (kind == "herringbone") {
+    // Planks `length` by `width` (length a whole number of widths), laid in steps: a flat
+    // plank, then a standing one above its start, the pair repeating one width up and to
+    // the right. The pattern repeats every 2 * length pixels.
+    const float w = std::max(1.0f, numberAt(s, "width", label, 8));
+    const float k = std::max(1.0f, std::round(numberAt(s, "length", label, 4 * w) / w));
+    const auto [flat, standing] = pairAt(s, label);
+    const bool lines = s.contains("line");
+    const Color line = colorAt(s, "line", label, Color());
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const float X = (x + 0.5f) / w, Y = (y + 0.5f) / w;
+        const float m0 = std::floor((X - Y + k + 1) / (2 * k));
+        bool found = false, isFlat = false;
+        float edge = 0;
+        for (float m = m0 - 1; m <= m0 + 1 && !found; ++m) {
+          const float qx = X - m * k, qy = Y + m * k;
+          if (const float n = std::floor(qy); qx - n >= 0 && qx - n < k) {
+            found = isFlat = true;
+            const float a = qx - n, b = qy - n;
+            edge = std::min({a, k - a, b, 1 - b});
+          } else if (const float n2 = std::floor(qx); qy - n2 >= 1 && qy - n2 < k + 1) {
+            found = true;
+            const float a = qx - n2, b = qy - n2 - 1;
+            edge = std::min({a, 1 - a, b, k - b});
+          }
+        }
+        if (!found) continue;
+        c.blend(x, y, isFlat ? flat : standing);
+        if (lines) c.blend(x, y, line, cover(edge * w - 0.75f));
+      }
   } else if (kind == "gradient") {
     const bool vertical = s.value("vertical", true);
     const auto [a, b] = pairAt(s, label);
@@ -150,7 +234,7 @@ void drawShape(PictureCanvas& c, const json& s, const std::string& label) {
         c.blend(x, y, n > 0.5f ? Color(1, 1, 1, 1) : Color(0, 0, 0, 1), std::abs(n - 0.5f) * 2 * amount);
       }
   } else {
-    bad(label, "unknown shape \"" + kind + "\" (rect, circle, checker, stripes, gradient, grain)");
+    bad(label, "unknown shape \"" + kind + "\" (rect, circle, checker, stripes, dots, hexes, herringbone, gradient, grain)");
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures described by shapes (sprite files without a picture file): fills, rectangles
-// with round corners, circles and rings, checkers, stripes, gradients and grain.
+// with round corners, circles and rings, checkers, stripes, dots, hexagons, herringbone
+// planks, gradients and grain.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -470,6 +470,12 @@ struct RenderSystem::Impl {
                                             gl::TextRaster::Placement::Atlas);
       if (!tex.texture) continue;
       const Rect r = placeText(item.alignment, item.rect, static_cast<float>(tex.width), static_cast<float>(tex.height));
+      if (item.clipped) {
+        UiGeometry quad;
+        quad.addQuad(tex.texture, r, {tex.u0, tex.v0}, {tex.u1, tex.v1}, item.color);
+        uiGeometry.add(tex.texture, clipTriangles(quad.vertices(), item.clip));
+        continue;
+      }
       uiGeometry.addQuad(tex.texture, r, {tex.u0, tex.v0}, {tex.u1, tex.v1}, item.color);
     }
 

@@ -16,6 +16,7 @@ void registerUiClasses() {
   Toggle::staticClass();
   InputField::staticClass();
   PointerEvents::staticClass();
+  ScrollView::staticClass();
   Text3D::staticClass();
 }
 

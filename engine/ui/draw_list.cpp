@@ -82,6 +82,41 @@ std::vector<UiVertex> imageTriangles(const Image& image, const Rect& rectIn, Col
   return out;
 }
 
+std::vector<UiVertex> clipTriangles(const std::vector<UiVertex>& v, const Rect& clip) {
+  std::vector<UiVertex> out;
+  auto mix = [](const UiVertex& a, const UiVertex& b, float t) {
+    auto lerp = [t](float x, float y) { return x + (y - x) * t; };
+    return UiVertex{a.position + (b.position - a.position) * t, a.uv + (b.uv - a.uv) * t,
+                    Color(lerp(a.color.r, b.color.r), lerp(a.color.g, b.color.g), lerp(a.color.b, b.color.b),
+                          lerp(a.color.a, b.color.a))};
+  };
+  // Signed distances inside each edge of the clip: left, right, bottom, top.
+  const auto inside = [&](int edge, const UiVertex& p) {
+    switch (edge) {
+      case 0: return p.position.x - clip.x;
+      case 1: return clip.x + clip.width - p.position.x;
+      case 2: return p.position.y - clip.y;
+      default: return clip.y + clip.height - p.position.y;
+    }
+  };
+  for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+    std::vector<UiVertex> poly{v[i], v[i + 1], v[i + 2]};
+    for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+      std::vector<UiVertex> next;
+      for (std::size_t j = 0; j < poly.size(); ++j) {
+        const UiVertex& a = poly[j];
+        const UiVertex& b = poly[(j + 1) % poly.size()];
+        const float da = inside(edge, a), db = inside(edge, b);
+        if (da >= 0) next.push_back(a);
+        if ((da >= 0) != (db >= 0)) next.push_back(mix(a, b, da / (da - db)));
+      }
+      poly = std::move(next);
+    }
+    for (std::size_t j = 1; j + 1 < poly.size(); ++j) out.insert(out.end(), {poly[0], poly[j], poly[j + 1]});
+  }
+  return out;
+}
+
 float trianglesArea(const std::vector<UiVertex>& v) {
   float area = 0;
   for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
@@ -150,6 +185,7 @@ std::vector<UiDrawItem> buildUiDrawList() {
         item.object = &o;
         item.sprite = img->sprite;
         item.vertices = imageTriangles(*img, e.screenRect, times(img->color, tint));
+        if (e.clipped) item.vertices = clipTriangles(item.vertices, e.clip);
         if (!item.vertices.empty()) items.push_back(std::move(item));
       } else if (auto* txt = dynamic_cast<const Text*>(comp.get())) {
         if (txt->text.empty()) continue;
@@ -162,6 +198,9 @@ std::vector<UiDrawItem> buildUiDrawList() {
         item.bold = txt->bold;
         item.rect = e.screenRect;
         item.color = times(txt->color, tint);
+        item.clipped = e.clipped;
+        item.clip = e.clip;
+        if (e.clipped && ui::intersect(e.clip, e.screenRect).height <= 0) continue;
         items.push_back(std::move(item));
       } else if (auto* field = dynamic_cast<const InputField*>(comp.get())) {
         UiDrawItem item;
@@ -178,6 +217,8 @@ std::vector<UiDrawItem> buildUiDrawList() {
         item.rect = {e.screenRect.x + pad, e.screenRect.y, std::max(0.0f, e.screenRect.width - 2 * pad),
                      e.screenRect.height};
         item.color = field->textColor;
+        item.clipped = e.clipped;
+        item.clip = e.clip;
         if (empty && !field->isFocused()) item.color.a *= 0.5f;
         items.push_back(std::move(item));
       }

@@ -32,6 +32,9 @@ struct UiDrawItem {
   bool bold = false;
   Rect rect;
   Color color;
+  // Inside a scroll view: what falls outside `clip` is cut away (the renderer cuts text).
+  bool clipped = false;
+  Rect clip;
 };
 
 // Every canvas, lowest sortingOrder first, each element after its parent.
@@ -39,6 +42,9 @@ std::vector<UiDrawItem> buildUiDrawList();
 
 // The triangles of an image in `rect` (screen pixels), its fill applied.
 std::vector<UiVertex> imageTriangles(const Image& image, const Rect& rect, Color color);
+
+// The triangles cut to `clip`, pictures and colours carried along; none when they miss it.
+std::vector<UiVertex> clipTriangles(const std::vector<UiVertex>& triangles, const Rect& clip);
 
 // The area the triangles cover (tests of fill amounts).
 float trianglesArea(const std::vector<UiVertex>& vertices);

@@ -40,6 +40,20 @@ GameObject* handlerAbove(GameObject& o) {
   return nullptr;
 }
 
+ScrollView* scrollViewAbove(GameObject& o) {
+  for (Transform* t = &o.transform(); t; t = t->parent()) {
+    if (auto* v = t->gameObject().getComponent<ScrollView>(); v && v->enabled()) return v;
+    if (t->gameObject().getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+float pixelsPerUnit(const GameObject& o) {
+  const Canvas* c = engine::ui::rootCanvasOf(o);
+  const float s = c ? c->scaleFactor() : 1.0f;
+  return s > 0 ? s : 1.0f;
+}
+
 template <class Handler, class Call>
 void sendTo(GameObject* o, Call call) {
   if (!o || !o->activeInHierarchy()) return;
@@ -57,6 +71,7 @@ GameObject* EventSystem::hitTest(Vec2 point) {
   const auto elements = engine::ui::elementsInOrder();
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     if (!it->screenRect.contains(point)) continue;
+    if (it->clipped && !it->clip.contains(point)) continue;
     auto* tester = it->canvas->gameObject().getComponent<CanvasHitTester>();
     if (!tester || !tester->enabled()) continue;
     if (!isTarget(*it->object)) continue;
@@ -88,6 +103,7 @@ void UiSystem::queuePointerUp(int id, Vec2 p) { queue_.push_back({Queued::Up, id
 void UiSystem::queuePointerMove(int id, Vec2 p) { queue_.push_back({Queued::Move, id, p, {}, 0}); }
 void UiSystem::queueText(const std::string& t) { queue_.push_back({Queued::Text, -1, {}, t, 0}); }
 void UiSystem::queueEditKey(int key) { queue_.push_back({Queued::Key, -1, {}, {}, key}); }
+void UiSystem::queueScroll(Vec2 p, float notches) { queue_.push_back({Queued::Scroll, -1, p, {}, 0, notches}); }
 
 void UiSystem::dispatch() {
   auto events = std::move(queue_);
@@ -97,6 +113,7 @@ void UiSystem::dispatch() {
       case Queued::Down: pointerDown(e.pointerId, e.position); break;
       case Queued::Up: pointerUp(e.pointerId, e.position); break;
       case Queued::Move: pointerMove(e.pointerId, e.position); break;
+      case Queued::Scroll: scroll(e.position, e.amount); break;
       case Queued::Text:
         if (focused_) focused_->typeText(e.text);
         break;
@@ -141,6 +158,9 @@ void UiSystem::pointerDown(int id, Vec2 p) {
     press.pressed = control;
   }
   if (!dynamic_cast<InputField*>(control)) focus(nullptr);
+  press.view = scrollViewAbove(*hit);
+  press.start = p;
+  press.lastY = p.y;
   presses_[id] = press;
   const PointerEventData data{p, id};
   sendTo<PointerDownHandler>(handlerAbove<PointerDownHandler>(*hit),
@@ -149,7 +169,29 @@ void UiSystem::pointerDown(int id, Vec2 p) {
 
 void UiSystem::pointerMove(int id, Vec2 p) {
   auto it = presses_.find(id);
-  if (it != presses_.end() && it->second.touchControl) touch_.fingerMove(world_, id, p);
+  if (it == presses_.end()) return;
+  Press& press = it->second;
+  if (press.touchControl) {
+    touch_.fingerMove(world_, id, p);
+    return;
+  }
+  ScrollView* view = press.view.get();
+  if (!view) return;
+  if (!press.dragging && glm::length(p - press.start) > kDragPixels) {
+    // From here on the press drags the list: the entry under it will not be clicked.
+    press.dragging = true;
+    press.clickTarget = nullptr;
+    if (Selectable* s = press.pressed.get()) UiAccess::setPressed(*s, false);
+    press.pressed = nullptr;
+  }
+  if (!press.dragging) return;
+  view->ScrollBy((p.y - press.lastY) / pixelsPerUnit(view->gameObject()));
+  press.lastY = p.y;
+}
+
+void UiSystem::scroll(Vec2 p, float notches) {
+  GameObject* hit = EventSystem::hitTest(p);
+  if (ScrollView* view = hit ? scrollViewAbove(*hit) : nullptr) view->ScrollBy(-notches * view->wheelStep);
 }
 
 void UiSystem::pointerUp(int id, Vec2 p) {

@@ -25,6 +25,8 @@ class UiSystem : public System<UiSystem> {
   void queuePointerUp(int pointerId, Vec2 position);
   void queuePointerMove(int pointerId, Vec2 position);
   void queueText(const std::string& utf8);
+  // The mouse wheel over `position`: notches up (positive) scroll a list back to its top.
+  void queueScroll(Vec2 position, float notches);
   // Backspace, Return (ends the edit) and Escape for the focused input field.
   void queueEditKey(int keyCode);
   bool hasFocusedField() const { return static_cast<bool>(focused_); }
@@ -35,17 +37,22 @@ class UiSystem : public System<UiSystem> {
   void pointerDown(int pointerId, Vec2 position);
   void pointerUp(int pointerId, Vec2 position);
   void pointerMove(int pointerId, Vec2 position);
+  void scroll(Vec2 position, float notches);
+
+  // A press that moves this many pixels on a scroll view drags the list instead of clicking.
+  static constexpr float kDragPixels = 12;
 
   bool isPointerOverUi(int pointerId) const;
   TouchControls& touchControls() { return touch_; }
 
  private:
   struct Queued {
-    enum Kind { Down, Up, Move, Text, Key } kind;
+    enum Kind { Down, Up, Move, Text, Key, Scroll } kind;
     int pointerId = -1;
     Vec2 position{0, 0};
     std::string text;
     int key = 0;
+    float amount = 0;
   };
   struct Press {
     Ref<GameObject> hit;       // what the pointer went down on
@@ -53,6 +60,10 @@ class UiSystem : public System<UiSystem> {
     Ref<GameObject> clickTarget;
     Ref<Selectable> pressed;
     bool touchControl = false;
+    Ref<ScrollView> view;  // the list under the press, which a drag scrolls
+    Vec2 start{0, 0};
+    float lastY = 0;
+    bool dragging = false;
   };
 
   void focus(InputField* field);

@@ -20,6 +20,20 @@ Rect layoutIn(const RectLayout& l, const Rect& p) {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+namespace {
+// How far a scroll view moves its children up; 0 for anything else.
+float scrollOffsetOf(const GameObject& o) {
+  auto* view = o.getComponent<ScrollView>();
+  return view && view->enabled() ? view->offset() : 0.0f;
+}
+}  // namespace
+
+Rect intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 Rect canvasRectOf(const GameObject& o) {
   if (auto* c = o.getComponent<Canvas>(); c && rootCanvasOf(o) == c) {
     const Vec2 s = c->size();
@@ -31,8 +45,10 @@ Rect canvasRectOf(const GameObject& o) {
   } else {
     parent = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   }
-  if (auto* l = o.getComponent<RectLayout>()) return layoutIn(*l, parent);
-  return parent;
+  Rect r = parent;
+  if (auto* l = o.getComponent<RectLayout>()) r = layoutIn(*l, parent);
+  if (Transform* p = o.transform().parent()) r.y += scrollOffsetOf(p->gameObject());
+  return r;
 }
 
 std::vector<Canvas*> rootCanvasesInOrder() {
@@ -44,12 +60,25 @@ std::vector<Canvas*> rootCanvasesInOrder() {
 }
 
 namespace {
-void visit(GameObject& o, Canvas* canvas, float scale, const Rect& parentUnits, std::vector<Element>& out) {
+struct Clip {
+  bool on = false;
+  Rect rect;
+};
+
+void visit(GameObject& o, Canvas* canvas, float scale, const Rect& parentUnits, float lift, Clip clip,
+           std::vector<Element>& out) {
   if (!o.activeSelf()) return;
   Rect units = parentUnits;
   if (auto* l = o.getComponent<RectLayout>()) units = layoutIn(*l, parentUnits);
-  out.push_back({&o, canvas, {units.x * scale, units.y * scale, units.width * scale, units.height * scale}, scale});
-  for (Transform* child : o.transform().children()) visit(child->gameObject(), canvas, scale, units, out);
+  units.y += lift;
+  const Rect screen{units.x * scale, units.y * scale, units.width * scale, units.height * scale};
+  out.push_back({&o, canvas, screen, scale, clip.on, clip.rect});
+  float childLift = 0;
+  if (auto* view = o.getComponent<ScrollView>(); view && view->enabled()) {
+    childLift = view->offset();
+    clip = {true, clip.on ? intersect(clip.rect, screen) : screen};
+  }
+  for (Transform* child : o.transform().children()) visit(child->gameObject(), canvas, scale, units, childLift, clip, out);
 }
 }  // namespace
 
@@ -61,7 +90,7 @@ std::vector<Element> elementsInOrder() {
     const Rect whole{0, 0, s.x, s.y};
     GameObject& root = c->gameObject();
     out.push_back({&root, c, {0, 0, s.x * scale, s.y * scale}, scale});
-    for (Transform* child : root.transform().children()) visit(child->gameObject(), c, scale, whole, out);
+    for (Transform* child : root.transform().children()) visit(child->gameObject(), c, scale, whole, 0, {}, out);
   }
   return out;
 }

@@ -19,7 +19,13 @@ struct Element {
   Canvas* canvas;  // the root canvas
   Rect screenRect;
   float scale;     // canvas units to pixels
+  // Inside a scroll view: only the part within `clip` (screen pixels) shows and is hit.
+  bool clipped = false;
+  Rect clip;
 };
+
+// The overlap of two rectangles (empty, of zero size, when they do not meet).
+Rect intersect(const Rect& a, const Rect& b);
 
 // Enabled root canvases on active objects, lowest sortingOrder first (scene order breaks ties).
 std::vector<Canvas*> rootCanvasesInOrder();

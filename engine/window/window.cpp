@@ -128,6 +128,14 @@ bool Window::pumpEvents(World& world) {
           ui.queuePointerMove(-1, toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         }
         break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || captured_) break;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        ui.queueScroll(toScreen(static_cast<float>(mx), static_cast<float>(my)), notches);
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;

@@ -2,6 +2,7 @@
 // relies on holds for every surface and item, and the player stands and walks in it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,9 @@
 #include "gameplay/my_first_person_controller.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
+#include "gameplay/ui_handler.hpp"
+#include "engine/ui/ui_tree.hpp"
+#include "platform/ui.hpp"
 #include "platform/camera.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/log.hpp"
@@ -195,6 +199,141 @@ TEST_F(HouseScene, ThePlayerStandsOnTheGroundAndWalksToTheFrontDoor) {
   EXPECT_GT(at.z, startZ + 3);
   EXPECT_LT(at.z, 0.0f);
   EXPECT_NEAR(at.y, standing, 0.05f);
+}
+
+// The catalogue panels of the game screen, each entry pressed as a player would.
+struct CatalogueCase {
+  const char* panel;
+  std::vector<std::shared_ptr<Template>> References::*templates;  // null: a finish catalogue
+  int list;                                                         // -1: the others
+  size_t atLeast;
+};
+
+const CatalogueCase kCatalogues[] = {
+    {"Paint", &References::paint_prefabs, 0, 6},     {"Wallpaper", nullptr, 0, 6},
+    {"Tiles", nullptr, 0, 6},                        {"Bedroom", &References::bedroom_prefabs, 1, 3},
+    {"Kitchen", &References::kitchen_prefabs, 2, 3}, {"Washroom", &References::washroom_prefabs, 3, 3},
+    {"Lounge", &References::tvLaunch_prefabs, 4, 3}, {"Others", &References::other_prefabs, -1, 3},
+};
+
+TEST_F(HouseScene, EveryCatalogueEntryBuysOrChoosesItsOwnElementAndShowsItsPrice) {
+  world->frame();
+  auto* game = gameplay::Game_Handler::sharedInstance.get();
+  auto* ui = gameplay::UI_Handler::sharedInstance.get();
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(ui, nullptr);
+  for (const CatalogueCase& c : kCatalogues) {
+    SCOPED_TRACE(c.panel);
+    const std::string panel = std::string("Canvas/Catalogues/") + c.panel;
+    GameObject* entries = GameObject::find(panel + "/Entries");
+    ASSERT_NE(entries, nullptr);
+    const size_t count = entries->transform().childCount();
+    EXPECT_GE(count, c.atLeast);
+    if (c.templates) EXPECT_EQ((refs->*c.templates).size(), count);
+    else EXPECT_EQ((c.panel == std::string("Wallpaper") ? refs->wallPaperMats : refs->floorTilesMats).size(), count);
+    for (size_t i = 0; i < count; ++i) {
+      GameObject& entry = entries->transform().child(i)->gameObject();
+      SCOPED_TRACE(entry.name());
+      ASSERT_TRUE(GameObject::find("Canvas/Catalogues/Tabs/" + std::string(c.panel))->getComponent<Button>()->press());
+      ASSERT_TRUE(GameObject::find(panel)->activeSelf());
+      ASSERT_TRUE(entry.getComponent<Button>()->press());
+      EXPECT_FALSE(GameObject::find(panel)->activeSelf()) << "choosing closes the panel";
+      const std::string price = GameObject::find(panel + "/Entries/" + entry.name() + "/Price")->getComponent<Text>()->text;
+      if (!c.templates) {
+        EXPECT_EQ(ui->paintNumber, static_cast<int>(i));
+        EXPECT_EQ(price, c.panel == std::string("Wallpaper") ? "$25" : "$30");
+        continue;
+      }
+      GameObject* bought = game->selectedObject.get();
+      ASSERT_NE(bought, nullptr);
+      EXPECT_EQ(bought->transform().parent(), &refs->newItems.get()->transform());
+      auto* item = bought->getComponent<Interactable_Item>();
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->prefabNumber, static_cast<int>(i));
+      if (c.list >= 0) EXPECT_EQ(item->listNumber, c.list);
+      else EXPECT_TRUE(item->listNumber < 0 || item->listNumber > 4) << item->listNumber;
+      EXPECT_TRUE(item->isNew);
+      EXPECT_EQ(price, "$" + std::to_string(item->price));
+      EXPECT_GT(item->price, 0);
+      // The paint a bucket shows is the paint the finishes restore.
+      if (c.list == 0) {
+        auto* paint = bought->transform().child(0)->gameObject().getComponent<MeshRenderer>();
+        ASSERT_NE(paint, nullptr);
+        EXPECT_EQ(paint->sharedMaterial()->name(), refs->paintMats.at(i)->name());
+      }
+    }
+  }
+}
+
+TEST_F(HouseScene, FurnitureCataloguesHoldFloorWallAndTableItemsThatPlacementCanMeasure) {
+  std::map<std::string, int> kinds;
+  for (const CatalogueCase& c : kCatalogues) {
+    if (!c.templates || c.list == 0) continue;
+    for (const auto& t : refs->*c.templates) {
+      GameObject* o = instantiate(*t);
+      ASSERT_NE(o, nullptr);
+      SCOPED_TRACE(o->name());
+      auto* item = o->getComponent<Interactable_Item>();
+      auto* move = o->getComponent<gameplay::ObjectMove>();
+      ASSERT_NE(item, nullptr);
+      ASSERT_NE(move, nullptr);
+      EXPECT_EQ(o->tag(), "moveable");
+      ASSERT_GT(o->transform().childCount(), 0u);
+      GameObject& first = o->transform().child(0)->gameObject();
+      const bool door = first.tag() == "door";
+      const std::string kind = item->isWallItem ? (door ? "door" : "wall") : o->layer() == 16 ? "table" : "floor";
+      ++kinds[kind];
+      // Walls are on layer 0: every kind but the table item's own rests against them.
+      EXPECT_TRUE(move->_layerMask.contains(0));
+      EXPECT_FALSE(move->_layerMask.contains(2)) << "the player is no place to put things";
+      if (kind == "wall" || kind == "table") {
+        // Placement measures the first child's renderer.
+        EXPECT_NE(first.getComponent<MeshRenderer>(), nullptr);
+      }
+      if (kind == "table") {
+        EXPECT_TRUE(move->_layerMask.contains(8)) << "a table item rests on furniture";
+        EXPECT_NEAR(first.transform().localPosition().y, 0, 1e-4) << "placement lifts it by half the first child";
+      }
+      destroy(o);
+    }
+  }
+  EXPECT_GE(kinds["wall"], 3);
+  EXPECT_GE(kinds["table"], 3);
+  EXPECT_GE(kinds["floor"], 6);
+  EXPECT_GE(kinds["door"], 1);
+}
+
+// Screens held sideways: 16:9 and 16:10 desktop windows and a 2400 x 1080 phone.
+TEST_F(HouseScene, CataloguePanelsFitTheScreenBesideTheButtonsAndClearOfTheCrosshair) {
+  auto* scaler = GameObject::find("Canvas")->getComponent<CanvasScaler>();
+  ASSERT_NE(scaler, nullptr);
+  // The rectangle of an object on a canvas of `size` units, from its layouts.
+  std::function<Rect(GameObject&, Vec2)> rectOn = [&](GameObject& o, Vec2 size) -> Rect {
+    if (o.getComponent<Canvas>()) return {0, 0, size.x, size.y};
+    const Rect parent = rectOn(o.transform().parent()->gameObject(), size);
+    auto* l = o.getComponent<RectLayout>();
+    return l ? engine::ui::layoutIn(*l, parent) : parent;
+  };
+  auto overlap = [](const Rect& a, const Rect& b) { return engine::ui::intersect(a, b).width * engine::ui::intersect(a, b).height > 0; };
+  const char* buttons[] = {"Crosshair", "Coins",  "Pause", "Save",        "Rewarded",     "Action", "Hold",
+                           "Open",      "Place", "Cancel", "Rotate Left", "Rotate Right", "Tools"};
+  for (const Vec2 screen : {Vec2(1280, 720), Vec2(2400, 1080), Vec2(1920, 1080), Vec2(1280, 800)}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    const Vec2 size = screen / scaler->factorFor(screen);
+    const Rect whole{0, 0, size.x, size.y};
+    std::vector<GameObject*> parts = {GameObject::find("Canvas/Catalogues/Tabs")};
+    for (const CatalogueCase& c : kCatalogues) parts.push_back(GameObject::find(std::string("Canvas/Catalogues/") + c.panel));
+    for (GameObject* part : parts) {
+      ASSERT_NE(part, nullptr);
+      const Rect r = rectOn(*part, size);
+      EXPECT_EQ(engine::ui::intersect(r, whole), r) << part->name() << " leaves the screen";
+      for (const char* b : buttons) {
+        GameObject* other = GameObject::find(std::string("Canvas/") + b);
+        ASSERT_NE(other, nullptr) << b;
+        EXPECT_FALSE(overlap(r, rectOn(*other, size))) << part->name() << " covers " << b;
+      }
+    }
+  }
 }
 
 }  // namespace
