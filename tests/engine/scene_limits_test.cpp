@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "device/device_test_support.hpp"
@@ -188,10 +187,9 @@ TEST_F(SceneLimits, ADeepSceneFailsToLoadInTheForegroundAndInTheBackground) {
 
   Log::clearCapture();
   auto load = world->loadSceneAsync(1);
-  for (int i = 0; i < 5000 && !load->isDone(); ++i) {
-    world->frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // A generous bound: the build of 100,000 levels is slow under the sanitizers on a busy machine.
+  ASSERT_TRUE(world->waitForSceneBuilds(300));
+  for (int i = 0; i < 10 && !load->isDone(); ++i) world->frame();
   EXPECT_TRUE(load->isDone());
   EXPECT_TRUE(load->failed());
   EXPECT_TRUE(logged(message));
