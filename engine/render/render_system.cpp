@@ -356,12 +356,7 @@ struct RenderSystem::Impl {
   // without it: a fragment passes the lit pass where it is the nearest, last of equals.
   void drawDepth(Stats& stats) {
     if (runs.empty()) return;
-    state.depthTest(true);
-    glDepthFunc(GL_LEQUAL);
-    state.cullFace(true);
-    glFrontFace(GL_CW);  // the engine is left-handed
-    state.cullSide(GL_BACK);
-    state.blend(false);
+    opaqueState();
     state.useProgram(depth.id());
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (const DrawRun& run : runs) drawInstances(items[opaque[run.first].source], run.first, run.count, stats);
@@ -369,13 +364,17 @@ struct RenderSystem::Impl {
     state.useProgram(surface.id());
   }
 
-  void drawOpaque(Stats& stats) {
+  void opaqueState() {
     state.depthTest(true);
     glDepthFunc(GL_LEQUAL);
     state.cullFace(true);
     glFrontFace(GL_CW);  // the engine is left-handed
     state.cullSide(GL_BACK);
     state.blend(false);
+  }
+
+  void drawOpaque(Stats& stats) {
+    opaqueState();
     for (const DrawRun& run : runs) {
       const SurfaceItem& it = items[opaque[run.first].source];
       applyMaterial(*it.state, it.highlight, false);
