@@ -1,5 +1,6 @@
 // Script commands that play the controls: `input NAME VALUE`, `key NAME down|up` and the
-// pad's `pad button NAME down|up`, `pad axis N V` and `pad over PATH|none`.
+// pad's `pad button NAME down|up`, `pad axis N V` and `pad over PATH|none`, and a finger's
+// `touch down|move|up FINGER X Y`.
 #include <charconv>
 #include <cmath>
 
@@ -98,12 +99,36 @@ void padCommand(const ScriptArgs& args, ScriptContext& ctx) {
   }
 }
 
+// A finger on the screen, as the window hands it on: the UI first, else the on-screen
+// controls. `touch down 1 1130 340`; screen pixels from the bottom left.
+void touchCommand(const ScriptArgs& args, ScriptContext& ctx) {
+  ctx.requireArgs(args, 4, 4, "down|move|up FINGER X Y");
+  const std::string& what = args[0].text;
+  if (what != "down" && what != "move" && what != "up") ctx.fail("\"" + what + "\" is not down, move or up");
+  auto number = [&](const std::string& text, float& out) {
+    auto [stop, err] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return err == std::errc() && stop == text.data() + text.size() && std::isfinite(out);
+  };
+  float finger = 0, x = 0, y = 0;
+  if (!number(args[1].text, finger) || finger < 0 || finger > 1000 || finger != std::floor(finger))
+    ctx.fail("\"" + args[1].text + "\" is not a finger number from 0 to 1000");
+  if (!number(args[2].text, x) || !number(args[3].text, y))
+    ctx.fail("\"" + args[2].text + " " + args[3].text + "\" is not a point in pixels");
+  engine::InputSystem::of(ctx.world());
+  auto& ui = engine::UiSystem::of(ctx.world());
+  const int id = static_cast<int>(finger);
+  if (what == "down") ui.pointerDown(id, {x, y});
+  else if (what == "move") ui.pointerMove(id, {x, y});
+  else ui.pointerUp(id, {x, y});
+}
+
 }  // namespace
 
 void registerInputCommands(ScriptRunner& runner) {
   runner.addCommand("input", inputCommand);
   runner.addCommand("key", keyCommand);
   runner.addCommand("pad", padCommand);
+  runner.addCommand("touch", touchCommand);
 }
 
 }  // namespace renovo::app

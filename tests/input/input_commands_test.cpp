@@ -49,6 +49,18 @@ TEST_F(InputCommands, PadDrivesTheSticksTheButtonsAndThePointer) {
   EXPECT_EQ(Input::getAxis("Horizontal"), 0);  // the stick moves the pointer now
 }
 
+TEST_F(InputCommands, TouchReachesTheOnScreenControlsWhereNoUiIs) {
+  // 1280 x 720 headless: jump on the right edge, the joystick bottom left.
+  auto r = run("touch down 1 1170 340\ntouch down 2 170 170\ntouch move 2 280 170\nframes 1\n");
+  ASSERT_TRUE(r.passed()) << r.message;
+  EXPECT_TRUE(Input::getButtonDown("Jump"));
+  EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 1);
+  r = run("touch up 1 1170 340\ntouch up 2 280 170\nframes 1\n");
+  ASSERT_TRUE(r.passed()) << r.message;
+  EXPECT_TRUE(Input::getButtonUp("Jump"));
+  EXPECT_EQ(Input::getAxis("Horizontal"), 0);
+}
+
 TEST_F(InputCommands, BadArgumentsFailTheLineWithAReason) {
   struct Case {
     const char* script;
@@ -69,6 +81,9 @@ TEST_F(InputCommands, BadArgumentsFailTheLineWithAReason) {
            Case{"pad button A held\n", "t.play:1: pad button A held: \"held\" is neither down nor up"},
            Case{"pad axis 4 0\n", "t.play:1: pad axis 4 0: \"4\" is not a pad axis (0 to 3)"},
            Case{"pad axis 1 1.5\n", "t.play:1: pad axis 1 1.5: \"1.5\" is not a number from -1 to 1"},
+           Case{"touch tap 1 2 3\n", "t.play:1: touch tap 1 2 3: \"tap\" is not down, move or up"},
+           Case{"touch down -1 2 3\n", "t.play:1: touch down -1 2 3: \"-1\" is not a finger number from 0 to 1000"},
+           Case{"touch down 1 x 3\n", "t.play:1: touch down 1 x 3: \"x 3\" is not a point in pixels"},
            Case{"pad shake 1\n", "t.play:1: pad shake 1: \"shake\" is not button, axis or over"},
        }) {
     auto r = run(c.script);
