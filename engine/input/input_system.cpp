@@ -173,6 +173,7 @@ void InputSystem::step(float dt) {
   look(mouseX_, kMouseX, mouseDx_, lookPadDx_, walkStick(2));
   look(mouseY_, kMouseY, mouseDy_, lookPadDy_, walkStick(3));
   mouseDx_ = mouseDy_ = lookPadDx_ = lookPadDy_ = 0;
+  for (const auto& listener : stepListeners_) listener();
 }
 
 // ---- reads ----

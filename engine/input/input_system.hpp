@@ -2,9 +2,11 @@
 // The world's input: the window loop (or a script, or a test) feeds raw events between
 // frames; the Input stage turns them into this frame's axes, buttons, keys and edges.
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.hpp"
 
@@ -84,6 +86,8 @@ class InputSystem : public System<InputSystem> {
 
   // Computes this frame from what was fed; the Input stage calls it.
   void step(float unscaledDeltaTime);
+  // Runs after every step, with this frame's state in place (the pad's pointer reads it).
+  void addStepListener(std::function<void()> listener) { stepListeners_.push_back(std::move(listener)); }
 
  private:
   // A control pressed and released between two frames still counts as held for one.
@@ -136,6 +140,7 @@ class InputSystem : public System<InputSystem> {
   Edges jump_;
   AxisState horizontal_, vertical_, mouseX_, mouseY_;
   mutable std::set<std::string> reported_;
+  std::vector<std::function<void()>> stepListeners_;
 };
 
 }  // namespace renovo::engine

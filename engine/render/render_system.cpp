@@ -510,8 +510,8 @@ struct RenderSystem::Impl {
         uiGeometry.addSolid(atlas, white, {{tip, {0, 0}, col}, {left, {0, 0}, col}, {notch, {0, 0}, col},
                                            {tip, {0, 0}, col}, {notch, {0, 0}, col}, {right, {0, 0}, col}});
       };
-      arrow(34 * s, Color(0.05f, 0.05f, 0.08f, 0.9f));
-      arrow(26 * s, pointer.pressing() ? Color(1, 0.85f, 0.2f, 1) : Color(1, 1, 1, 1));
+      arrow(42 * s, Color(0.05f, 0.05f, 0.08f, 0.9f));
+      arrow(33 * s, pointer.pressing() ? Color(1, 0.85f, 0.2f, 1) : Color(1, 1, 1, 1));
     }
     // Rasterizing text and uploading pictures bound their own textures.
     state.forgetTexture();

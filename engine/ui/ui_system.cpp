@@ -100,6 +100,8 @@ void UiSystem::attachToFrame() {
   if (attached_) return;
   attached_ = true;
   world_.addStageHook(Stage::Input, [this] { dispatch(); });
+  // The pad is read after the input system's step, whichever stage hook runs first.
+  InputSystem::of(world_).addStepListener([this] { stepGamepad(world_.clock().unscaledDeltaTime); });
 }
 
 void UiSystem::queuePointerDown(int id, Vec2 p) { queue_.push_back({Queued::Down, id, p, {}, 0}); }
@@ -128,7 +130,6 @@ void UiSystem::dispatch() {
         break;
     }
   }
-  stepGamepad(world_.clock().unscaledDeltaTime);
 }
 
 void UiSystem::stepGamepad(float dt) {

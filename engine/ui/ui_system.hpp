@@ -2,8 +2,8 @@
 // The world's pointer handling: presses and releases from the mouse and fingers go to the
 // topmost usable UI element, which gets pointer-down, pointer-up and click; a press that
 // hits no UI goes to the on-screen touch controls. The window queues its events here
-// between frames; they are handled at the next Input stage, together with the pad's
-// pointer and the canvases' GamepadShortcuts.
+// between frames; they are handled at the next Input stage. The pad's pointer and the
+// canvases' GamepadShortcuts are handled right after the input system's step.
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +21,8 @@ class UiSystem : public System<UiSystem> {
  public:
   explicit UiSystem(World& world);
 
-  // Handles queued events at the Input stage from now on (the window calls it once).
+  // Handles queued events at the Input stage from now on, and the pad after each input
+  // step (the window calls it once; it makes the input system).
   void attachToFrame();
 
   // ---- the window's feed (screen pixels, from the bottom left) ----
@@ -49,8 +50,8 @@ class UiSystem : public System<UiSystem> {
   bool isPointerOverUi(int pointerId) const;
   TouchControls& touchControls() { return touch_; }
   const GamepadPointer& gamepadPointer() const { return pad_; }
-  // Moves the pad's pointer and presses what A and the canvases' shortcuts ask for; the
-  // dispatch runs it after the queued events.
+  // Moves the pad's pointer and presses what A and the canvases' shortcuts ask for; once
+  // attached, it runs after each step of the input system.
   void stepGamepad(float unscaledDeltaTime);
 
  private:
