@@ -180,7 +180,10 @@ void UiSystem::pressShortcuts(const InputSystem& input) {
     if (!input.padButtonDown(field.button)) continue;
     // The first bound button that shows and that a press at its centre would reach.
     std::vector<engine::ui::Element> elements;
-    for (Canvas* canvas : engine::ui::rootCanvasesInOrder()) {
+    // The topmost canvas with a binding for the button takes it: an alert before the game.
+    const auto canvases = engine::ui::rootCanvasesInOrder();
+    for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+      Canvas* canvas = *ci;
       auto* shortcuts = canvas->gameObject().getComponent<GamepadShortcuts>();
       if (!shortcuts || !shortcuts->enabled()) continue;
       if (elements.empty()) elements = engine::ui::elementsInOrder();

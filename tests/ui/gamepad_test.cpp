@@ -164,9 +164,24 @@ TEST_F(Gamepad, AShortcutPressesTheFirstBoundButtonThatShowsAndCanBeReached) {
   tap(PadButton::B);
   tap(PadButton::Y);
   EXPECT_EQ(later, 3);
+  // A higher canvas that binds the same pad button takes it while its button shows.
+  GameObject* top = make("Top");
+  top->addComponent<Canvas>()->sortingOrder = 10;
+  top->addComponent<CanvasHitTester>();
+  int ok = 0;
+  GameObject* okButton = button("OK", {900, 500}, ok);
+  okButton->transform().setParent(&top->transform(), false);
+  top->addComponent<GamepadShortcuts>()->y = {Ref<GameObject>(okButton)};
+  tap(PadButton::Y);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(later, 3);
+  okButton->setActive(false);
+  tap(PadButton::Y);
+  EXPECT_EQ(later, 4);
+
   shortcuts->setEnabled(false);
   tap(PadButton::Y);
-  EXPECT_EQ(later, 3);
+  EXPECT_EQ(later, 4);
 }
 
 TEST_F(Gamepad, AShortcutHoldsItsPressUntilThePadButtonIsLetGo) {
