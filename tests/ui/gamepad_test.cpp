@@ -63,7 +63,7 @@ TEST_F(Gamepad, ThePointerStartsMidScreenAndTheStickAndDpadMoveItOnTheScreenOnly
     const char* what;
     int axis;
     float value;
-    PadButton dpad;
+    PadButton dpad;  // Guide: no d-pad button held
     Vec2 step;  // pixels in one frame
   };
   const float full = GamepadPointer::kStickSpeed * 720 * dt;
