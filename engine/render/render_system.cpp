@@ -504,14 +504,14 @@ struct RenderSystem::Impl {
       const auto& pointer = uis->gamepadPointer();
       const Vec2 tip = pointer.position();
       const float s = std::max(static_cast<float>(height), 1.0f) / 720.0f;
-      auto arrow = [&](float size, Color col) {
-        const Vec2 left = tip + Vec2(0, -1.0f) * size, right = tip + Vec2(0.72f, -0.72f) * size;
-        const Vec2 notch = tip + Vec2(0.3f, -0.62f) * size;
-        uiGeometry.addSolid(atlas, white, {{tip, {0, 0}, col}, {left, {0, 0}, col}, {notch, {0, 0}, col},
-                                           {tip, {0, 0}, col}, {notch, {0, 0}, col}, {right, {0, 0}, col}});
+      auto arrow = [&](Vec2 at, float size, Color col) {
+        const Vec2 left = at + Vec2(0, -1.0f) * size, right = at + Vec2(0.72f, -0.72f) * size;
+        const Vec2 notch = at + Vec2(0.3f, -0.62f) * size;
+        uiGeometry.addSolid(atlas, white, {{at, {0, 0}, col}, {left, {0, 0}, col}, {notch, {0, 0}, col},
+                                           {at, {0, 0}, col}, {notch, {0, 0}, col}, {right, {0, 0}, col}});
       };
-      arrow(42 * s, Color(0.05f, 0.05f, 0.08f, 0.9f));
-      arrow(33 * s, pointer.pressing() ? Color(1, 0.85f, 0.2f, 1) : Color(1, 1, 1, 1));
+      arrow(tip + Vec2(-3, 4) * s, 42 * s, Color(0.05f, 0.05f, 0.08f, 0.9f));
+      arrow(tip, 33 * s, pointer.pressing() ? Color(1, 0.85f, 0.2f, 1) : Color(1, 1, 1, 1));
     }
     // Rasterizing text and uploading pictures bound their own textures.
     state.forgetTexture();
