@@ -287,6 +287,22 @@ class PointerEvents : public Component, public PointerDownHandler, public Pointe
   void OnPointerUp(const PointerEventData&) override { onPointerUp.invoke(this); }
 };
 
+// Pad buttons that press the screen's buttons directly, so the common actions need no
+// pointer. Each list names buttons (objects with a Button, a Toggle or a pointer handler);
+// a pad press goes, as a press at its centre, to the first one that is active and usable,
+// and its release follows. A, Back (the pad pointer) and the left stick (run) are the
+// engine's and cannot be bound.
+class GamepadShortcuts : public Component {
+  RENOVO_COMPONENT(GamepadShortcuts)
+  std::vector<Ref<GameObject>> b;
+  std::vector<Ref<GameObject>> x;
+  std::vector<Ref<GameObject>> y;
+  std::vector<Ref<GameObject>> start;
+  std::vector<Ref<GameObject>> leftShoulder;
+  std::vector<Ref<GameObject>> rightShoulder;
+  std::vector<Ref<GameObject>> rightStick;
+};
+
 // Text in the world, facing -z of its object (readable from a camera looking along +z),
 // centred on the object by `alignment`. A line is fontSize * characterSize metres high.
 class Text3D : public Component {

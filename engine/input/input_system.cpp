@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -130,9 +131,19 @@ void InputSystem::stepMoveAxis(AxisState& a, const std::string& name, float keys
 void InputSystem::step(float dt) {
   if (!std::isfinite(dt) || dt < 0) dt = 0;
 
+  std::map<int, bool> pad;
+  for (auto& [b, latch] : gamepadButtons_) pad[b] = latch.take();
+  padChanged_ = false;
+  for (auto& [b, held] : pad) padEdges_[b];
+  for (auto& [b, edges] : padEdges_) {
+    edges.next(pad[b]);
+    padChanged_ = padChanged_ || edges.pressed || edges.released;
+  }
+  if (padButtonDown(PadButton::Back)) padPointer_ = !padPointer_;
+
   keysThisFrame_.clear();
   for (auto& [code, latch] : keyFeed_) keysThisFrame_[code] = latch.take();
-  bool run = touchButtons_["Run"].take();
+  bool run = touchButtons_["Run"].take() || pad[static_cast<int>(PadButton::LeftStick)];
   if (run) keysThisFrame_[LeftShift] = true;
   for (auto& [code, held] : keysThisFrame_) keyEdges_[code];
   for (auto& [code, edges] : keyEdges_) {
@@ -140,9 +151,7 @@ void InputSystem::step(float dt) {
     edges.next(it != keysThisFrame_.end() && it->second);
   }
 
-  std::map<int, bool> pad;
-  for (auto& [b, latch] : gamepadButtons_) pad[b] = latch.take();
-  bool jump = key(Space) || pad[0] || touchButtons_[kJump].take();
+  bool jump = key(Space) || (!padPointer_ && pad[static_cast<int>(PadButton::A)]) || touchButtons_[kJump].take();
   if (auto it = overrides_.find(kJump); it != overrides_.end()) jump = it->second != 0;
   jump_.next(jump);
 
@@ -150,18 +159,21 @@ void InputSystem::step(float dt) {
     auto it = touchAxes_.find(n);
     return it == touchAxes_.end() ? 0.0f : it->second;
   };
-  stepMoveAxis(horizontal_, kHorizontal, keyDirection(D, RightArrow, A, LeftArrow), larger(stick(0), touch(kHorizontal)),
+  auto walkStick = [&](int axis) { return padPointer_ ? 0.0f : stick(axis); };
+  stepMoveAxis(horizontal_, kHorizontal, keyDirection(D, RightArrow, A, LeftArrow),
+               larger(walkStick(0), touch(kHorizontal)), dt);
+  stepMoveAxis(vertical_, kVertical, keyDirection(W, UpArrow, S, DownArrow), larger(walkStick(1), touch(kVertical)),
                dt);
-  stepMoveAxis(vertical_, kVertical, keyDirection(W, UpArrow, S, DownArrow), larger(stick(1), touch(kVertical)), dt);
 
   auto look = [&](AxisState& a, const std::string& name, float mouse, float lookPad, float stickValue) {
     float v = (mouse + lookPad) * tuning.mouseSensitivity + stickValue * tuning.stickLook;
     if (auto it = overrides_.find(name); it != overrides_.end()) v = it->second;
     a.value = a.raw = a.smoothed = v;
   };
-  look(mouseX_, kMouseX, mouseDx_, lookPadDx_, stick(2));
-  look(mouseY_, kMouseY, mouseDy_, lookPadDy_, stick(3));
+  look(mouseX_, kMouseX, mouseDx_, lookPadDx_, walkStick(2));
+  look(mouseY_, kMouseY, mouseDy_, lookPadDy_, walkStick(3));
   mouseDx_ = mouseDy_ = lookPadDx_ = lookPadDy_ = 0;
+  for (const auto& listener : stepListeners_) listener();
 }
 
 // ---- reads ----
@@ -197,6 +209,35 @@ bool InputSystem::buttonDown(const std::string& name) const {
 bool InputSystem::buttonUp(const std::string& name) const {
   if (name == kJump) return jump_.released;
   unknownName("button", name);
+  return false;
+}
+
+bool InputSystem::padButton(PadButton b) const {
+  auto it = padEdges_.find(static_cast<int>(b));
+  return it != padEdges_.end() && it->second.held;
+}
+bool InputSystem::padButtonDown(PadButton b) const {
+  auto it = padEdges_.find(static_cast<int>(b));
+  return it != padEdges_.end() && it->second.pressed;
+}
+bool InputSystem::padButtonUp(PadButton b) const {
+  auto it = padEdges_.find(static_cast<int>(b));
+  return it != padEdges_.end() && it->second.released;
+}
+
+namespace {
+constexpr const char* kPadButtonNames[] = {
+    "A",         "B",           "X",           "Y",           "Back",   "Guide",    "Start",    "LeftStick",
+    "RightStick", "LeftShoulder", "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
+};
+}  // namespace
+
+bool padButtonFromName(const std::string& name, PadButton& button) {
+  for (std::size_t i = 0; i < std::size(kPadButtonNames); ++i)
+    if (name == kPadButtonNames[i]) {
+      button = static_cast<PadButton>(i);
+      return true;
+    }
   return false;
 }
 

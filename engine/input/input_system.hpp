@@ -2,9 +2,11 @@
 // The world's input: the window loop (or a script, or a test) feeds raw events between
 // frames; the Input stage turns them into this frame's axes, buttons, keys and edges.
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.hpp"
 
@@ -19,6 +21,14 @@ struct InputTuning {
   float stickLook = 1;        // look axes per unit of right-stick deflection, each frame
 };
 
+// The pad's buttons, numbered as SDL's game controllers number them.
+enum class PadButton : int {
+  A = 0, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight,
+};
+// "A", "LeftShoulder", "DpadUp", ...: false when unknown.
+bool padButtonFromName(const std::string& name, PadButton& button);
+
 class InputSystem : public System<InputSystem> {
  public:
   explicit InputSystem(World& world);
@@ -31,7 +41,8 @@ class InputSystem : public System<InputSystem> {
   void addMouseDelta(float dx, float dy);
   // 0 left x, 1 left y (up is +), 2 right x, 3 right y; values in -1..1.
   void setGamepadAxis(int axis, float value);
-  // 0 = A.
+  // A PadButton's number. The left stick's press runs (as left Shift does); Back turns the
+  // pad pointer on and off.
   void setGamepadButton(int button, bool down);
   // On-screen controls. "Horizontal"/"Vertical" hold the joystick's deflection; "Mouse X"/
   // "Mouse Y" are look-pad motion in pixels, adding up until the next frame consumes it.
@@ -55,6 +66,19 @@ class InputSystem : public System<InputSystem> {
   bool keyDown(int keyCode) const;
   bool keyUp(int keyCode) const;
 
+  // ---- the pad, as the UI reads it ----
+  bool padButton(PadButton b) const;
+  bool padButtonDown(PadButton b) const;
+  bool padButtonUp(PadButton b) const;
+  // True when any pad button went down or up this frame.
+  bool padButtonChanged() const { return padChanged_; }
+  // A stick axis (0..3 as setGamepadAxis) with the dead zone applied.
+  float padStick(int axis) const { return stick(axis); }
+  // While the pad pointer is on, the left stick, the d-pad and A are the pointer's: they
+  // neither walk nor jump, and the right stick scrolls rather than looks.
+  bool padPointer() const { return padPointer_; }
+  void setPadPointer(bool on) { padPointer_ = on; }
+
   static bool isAxisName(const std::string& name);
   static bool isButtonName(const std::string& name);
 
@@ -62,6 +86,8 @@ class InputSystem : public System<InputSystem> {
 
   // Computes this frame from what was fed; the Input stage calls it.
   void step(float unscaledDeltaTime);
+  // Runs after every step, with this frame's state in place (the pad's pointer reads it).
+  void addStepListener(std::function<void()> listener) { stepListeners_.push_back(std::move(listener)); }
 
  private:
   // A control pressed and released between two frames still counts as held for one.
@@ -106,11 +132,15 @@ class InputSystem : public System<InputSystem> {
   float mouseDx_ = 0, mouseDy_ = 0;
   float lookPadDx_ = 0, lookPadDy_ = 0;
 
+  std::map<int, Edges> padEdges_;
+  bool padChanged_ = false;
+  bool padPointer_ = false;
   std::map<int, bool> keysThisFrame_;
   std::map<int, Edges> keyEdges_;
   Edges jump_;
   AxisState horizontal_, vertical_, mouseX_, mouseY_;
   mutable std::set<std::string> reported_;
+  std::vector<std::function<void()>> stepListeners_;
 };
 
 }  // namespace renovo::engine

@@ -498,6 +498,20 @@ struct RenderSystem::Impl {
       disc(l.jumpCentre, l.jumpRadius, Color(1, 1, 1, touch.jumpHeld() ? 0.55f : 0.3f));
       disc(l.runCentre, l.runRadius, Color(1, 1, 1, touch.runHeld() ? 0.55f : 0.3f));
     }
+    // The pad's pointer: an arrow, its tip on the point, dark edged so it shows on any wall.
+    if (auto* uis = UiSystem::find(&world); uis && uis->gamepadPointer().visible()) {
+      const auto& pointer = uis->gamepadPointer();
+      const Vec2 tip = pointer.position();
+      const float s = std::max(static_cast<float>(height), 1.0f) / 720.0f;
+      auto arrow = [&](Vec2 at, float size, Color col) {
+        const Vec2 left = at + Vec2(0, -1.0f) * size, right = at + Vec2(0.72f, -0.72f) * size;
+        const Vec2 notch = at + Vec2(0.3f, -0.62f) * size;
+        uiGeometry.addSolid(atlas, white, {{at, {0, 0}, col}, {left, {0, 0}, col}, {notch, {0, 0}, col},
+                                           {at, {0, 0}, col}, {notch, {0, 0}, col}, {right, {0, 0}, col}});
+      };
+      arrow(tip + Vec2(-3, 4) * s, 42 * s, Color(0.05f, 0.05f, 0.08f, 0.9f));
+      arrow(tip, 33 * s, pointer.pressing() ? Color(1, 0.85f, 0.2f, 1) : Color(1, 1, 1, 1));
+    }
     // Rasterizing text and uploading pictures bound their own textures.
     state.forgetTexture();
   }

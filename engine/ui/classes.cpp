@@ -18,6 +18,7 @@ void registerUiClasses() {
   PointerEvents::staticClass();
   ScrollView::staticClass();
   Text3D::staticClass();
+  GamepadShortcuts::staticClass();
 }
 
 }  // namespace renovo::engine

@@ -27,7 +27,9 @@ struct Feed {
 
 TouchControls::Layout TouchControls::layoutFor(Vec2 screen) {
   const float s = std::max(screen.y, 1.0f) / 720.0f;
-  return {{170 * s, 170 * s}, 110 * s, {screen.x - 150 * s, 150 * s}, 70 * s, {screen.x - 320 * s, 110 * s}, 55 * s};
+  // Jump and run stand in the right edge's free band, above the game's Hold, Use and turn
+  // buttons and below Save; the band holds from 16:9 to a phone's 20:9 held sideways.
+  return {{170 * s, 170 * s}, 110 * s, {screen.x - 110 * s, 340 * s}, 55 * s, {screen.x - 110 * s, 480 * s}, 48 * s};
 }
 
 TouchControls::Part TouchControls::partAt(Vec2 screen, Vec2 p) {

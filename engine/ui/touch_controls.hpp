@@ -1,7 +1,7 @@
 #pragma once
 // The on-screen controls of a touch screen: a joystick (bottom left) for "Horizontal" and
 // "Vertical", a look pad (the rest of the right half) for "Mouse X"/"Mouse Y", and the
-// jump and run buttons (bottom right). They show once a finger has touched the screen.
+// jump and run buttons (on the right edge, jump below run). They show once a finger has touched the screen.
 #include <map>
 
 #include "platform/math.hpp"

@@ -1,5 +1,9 @@
 #include "engine/ui/ui_system.hpp"
 
+#include <algorithm>
+
+#include "engine/core/screen.hpp"
+#include "engine/input/input_system.hpp"
 #include "engine/ui/ui_tree.hpp"
 #include "platform/input.hpp"
 
@@ -96,6 +100,8 @@ void UiSystem::attachToFrame() {
   if (attached_) return;
   attached_ = true;
   world_.addStageHook(Stage::Input, [this] { dispatch(); });
+  // The pad is read after the input system's step, whichever stage hook runs first.
+  InputSystem::of(world_).addStepListener([this] { stepGamepad(world_.clock().unscaledDeltaTime); });
 }
 
 void UiSystem::queuePointerDown(int id, Vec2 p) { queue_.push_back({Queued::Down, id, p, {}, 0}); }
@@ -122,6 +128,77 @@ void UiSystem::dispatch() {
         if (e.key == KeyCode::Backspace) focused_->backspace();
         else if (e.key == KeyCode::Return || e.key == KeyCode::Escape) focus(nullptr);
         break;
+    }
+  }
+}
+
+void UiSystem::stepGamepad(float dt) {
+  const InputSystem* input = InputSystem::find(&world_);
+  if (!input) return;
+  const ScreenState* screen = ScreenState::find(&world_);
+  const Vec2 size = screen ? Vec2(static_cast<float>(screen->width), static_cast<float>(screen->height))
+                           : Vec2(1280, 720);
+  const GamepadPointer::Frame f = pad_.step(*input, size, dt);
+  if (f.press) pointerDown(GamepadPointer::kPointerId, pad_.position());
+  if (f.release) pointerUp(GamepadPointer::kPointerId, pad_.position());
+  if (f.scrollNotches != 0 && pad_.visible()) scroll(pad_.position(), f.scrollNotches);
+  if (input->padButtonChanged() || !shortcutPresses_.empty()) pressShortcuts(*input);
+}
+
+namespace {
+struct ShortcutField {
+  PadButton button;
+  std::vector<Ref<GameObject>> GamepadShortcuts::*targets;
+};
+constexpr ShortcutField kShortcutFields[] = {
+    {PadButton::B, &GamepadShortcuts::b},
+    {PadButton::X, &GamepadShortcuts::x},
+    {PadButton::Y, &GamepadShortcuts::y},
+    {PadButton::Start, &GamepadShortcuts::start},
+    {PadButton::LeftShoulder, &GamepadShortcuts::leftShoulder},
+    {PadButton::RightShoulder, &GamepadShortcuts::rightShoulder},
+    {PadButton::RightStick, &GamepadShortcuts::rightStick},
+};
+
+bool within(const GameObject* o, const GameObject& ancestor) {
+  for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == &ancestor) return true;
+  return false;
+}
+}  // namespace
+
+void UiSystem::pressShortcuts(const InputSystem& input) {
+  for (const ShortcutField& field : kShortcutFields) {
+    const int id = -100 - static_cast<int>(field.button);
+    if (auto held = shortcutPresses_.find(id); held != shortcutPresses_.end()) {
+      if (input.padButton(field.button)) continue;
+      const Vec2 at = held->second;
+      shortcutPresses_.erase(held);
+      pointerUp(id, at);
+      continue;
+    }
+    if (!input.padButtonDown(field.button)) continue;
+    // The first bound button that shows and that a press at its centre would reach.
+    std::vector<engine::ui::Element> elements;
+    // The topmost canvas with a binding for the button takes it: an alert before the game.
+    const auto canvases = engine::ui::rootCanvasesInOrder();
+    for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+      Canvas* canvas = *ci;
+      auto* shortcuts = canvas->gameObject().getComponent<GamepadShortcuts>();
+      if (!shortcuts || !shortcuts->enabled()) continue;
+      if (elements.empty()) elements = engine::ui::elementsInOrder();
+      for (const Ref<GameObject>& target : (*shortcuts).*field.targets) {
+        GameObject* o = target.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        auto e = std::find_if(elements.begin(), elements.end(), [&](const auto& el) { return el.object == o; });
+        if (e == elements.end()) continue;
+        const Vec2 centre = e->screenRect.center();
+        if (!within(EventSystem::hitTest(centre), *o)) continue;
+        shortcutPresses_[id] = centre;
+        pointerDown(id, centre);
+        break;
+      }
+      if (shortcutPresses_.count(id)) break;
     }
   }
 }

@@ -2,22 +2,27 @@
 // The world's pointer handling: presses and releases from the mouse and fingers go to the
 // topmost usable UI element, which gets pointer-down, pointer-up and click; a press that
 // hits no UI goes to the on-screen touch controls. The window queues its events here
-// between frames; they are handled at the next Input stage.
+// between frames; they are handled at the next Input stage. The pad's pointer and the
+// canvases' GamepadShortcuts are handled right after the input system's step.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/ui/gamepad_pointer.hpp"
 #include "engine/ui/touch_controls.hpp"
 #include "engine/core/world.hpp"
 #include "platform/ui.hpp"
 
 namespace renovo::engine {
 
+class InputSystem;
+
 class UiSystem : public System<UiSystem> {
  public:
   explicit UiSystem(World& world);
 
-  // Handles queued events at the Input stage from now on (the window calls it once).
+  // Handles queued events at the Input stage from now on, and the pad after each input
+  // step (the window calls it once; it makes the input system).
   void attachToFrame();
 
   // ---- the window's feed (screen pixels, from the bottom left) ----
@@ -44,6 +49,10 @@ class UiSystem : public System<UiSystem> {
 
   bool isPointerOverUi(int pointerId) const;
   TouchControls& touchControls() { return touch_; }
+  const GamepadPointer& gamepadPointer() const { return pad_; }
+  // Moves the pad's pointer and presses what A and the canvases' shortcuts ask for; once
+  // attached, it runs after each step of the input system.
+  void stepGamepad(float unscaledDeltaTime);
 
  private:
   struct Queued {
@@ -67,12 +76,15 @@ class UiSystem : public System<UiSystem> {
   };
 
   void focus(InputField* field);
+  void pressShortcuts(const InputSystem& input);
 
   World& world_;
   std::vector<Queued> queue_;
   std::map<int, Press> presses_;
   Ref<InputField> focused_;
   TouchControls touch_;
+  GamepadPointer pad_;
+  std::map<int, Vec2> shortcutPresses_;  // pointer id -> where the press went
   bool attached_ = false;
 };
 

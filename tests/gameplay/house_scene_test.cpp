@@ -10,9 +10,11 @@
 
 #include "ads/classes.hpp"
 #include "engine/core/content_paths.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/room_portals.hpp"
+#include "engine/ui/touch_controls.hpp"
 #include "gameplay/classes.hpp"
 #include "gameplay/door_placer.hpp"
 #include "gameplay/game_handler.hpp"
@@ -332,6 +334,54 @@ TEST_F(HouseScene, CataloguePanelsFitTheScreenBesideTheButtonsAndClearOfTheCross
         ASSERT_NE(other, nullptr) << b;
         EXPECT_FALSE(overlap(r, rectOn(*other, size))) << part->name() << " covers " << b;
       }
+    }
+  }
+}
+
+// A phone held sideways and a window: with every one of the game's buttons showing at
+// once, a touch at the centre of each button reaches that button, and one at the centre
+// of each on-screen control (the joystick, jump, run) misses the UI and reaches the control.
+TEST_F(HouseScene, EveryButtonAndOnScreenControlIsReachedAtItsCentre) {
+  using Part = engine::TouchControls::Part;
+  const char* buttons[] = {"Pause",  "Save",        "Rewarded",     "Action", "Hold", "Open", "Place",
+                           "Cancel", "Rotate Left", "Rotate Right", "Tools",  "Catalogues/Tabs/Paint",
+                           "Catalogues/Tabs/Others"};
+  for (const char* b : buttons) {
+    GameObject* o = GameObject::find(std::string("Canvas/") + b);
+    ASSERT_NE(o, nullptr) << b;
+    o->setActive(true);
+  }
+  GameObject::find("Canvas/Tutorial")->setActive(false);
+  auto inside = [](const GameObject* hit, const GameObject& target) {
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+      if (&t->gameObject() == &target) return true;
+    return false;
+  };
+  auto& screenState = engine::ScreenState::of(*world);
+  for (const Vec2 screen : {Vec2(2400, 1080), Vec2(1280, 720)}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    screenState.width = static_cast<int>(screen.x);
+    screenState.height = static_cast<int>(screen.y);
+    for (const char* b : buttons) {
+      GameObject& target = *GameObject::find(std::string("Canvas/") + b);
+      Rect r{};
+      for (const auto& e : engine::ui::elementsInOrder())
+        if (e.object == &target) r = e.screenRect;
+      ASSERT_GT(r.width, 0) << b << " is not laid out";
+      GameObject* hit = EventSystem::hitTest(r.center());
+      EXPECT_TRUE(inside(hit, target)) << b << " is under " << (hit ? hit->name() : std::string("nothing"));
+    }
+    const auto l = engine::TouchControls::layoutFor(screen);
+    struct Control {
+      const char* name;
+      Vec2 centre;
+      Part part;
+    };
+    for (const Control& c : {Control{"joystick", l.joystickCentre, Part::Joystick},
+                             Control{"jump", l.jumpCentre, Part::Jump}, Control{"run", l.runCentre, Part::Run}}) {
+      GameObject* hit = EventSystem::hitTest(c.centre);
+      EXPECT_EQ(hit, nullptr) << "the " << c.name << " control is under " << hit->name();
+      EXPECT_EQ(engine::TouchControls::partAt(screen, c.centre), c.part) << c.name;
     }
   }
 }

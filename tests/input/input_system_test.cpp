@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/input/input_system.hpp"
 #include "platform/input.hpp"
 #include "support/world_fixture.hpp"
@@ -80,12 +84,93 @@ TEST_F(InputTest, ShiftKeyStateFromTheKeyboardOrTheRunButton) {
   EXPECT_FALSE(Input::getKey(LeftShift));
   EXPECT_TRUE(Input::getKeyUp(LeftShift));
 
-  input->setTouchButton("Run", true);
+  using Press = std::function<void(engine::InputSystem&, bool)>;
+  const std::vector<std::pair<const char*, Press>> runs = {
+      {"touch run", [](engine::InputSystem& i, bool d) { i.setTouchButton("Run", d); }},
+      {"left stick press",
+       [](engine::InputSystem& i, bool d) { i.setGamepadButton(static_cast<int>(engine::PadButton::LeftStick), d); }},
+  };
+  for (const auto& [name, press] : runs) {
+    SCOPED_TRACE(name);
+    press(*input, true);
+    world->frame();
+    EXPECT_TRUE(Input::getKey(LeftShift));
+    EXPECT_TRUE(Input::getKeyDown(LeftShift));
+    press(*input, false);
+    world->frame();
+    EXPECT_FALSE(Input::getKey(LeftShift));
+    EXPECT_TRUE(Input::getKeyUp(LeftShift));
+  }
+}
+
+TEST_F(InputTest, PadButtonsHaveOneFrameEdgesAndNamesThatRoundTrip) {
+  const engine::PadButton x = engine::PadButton::X;
+  input->setGamepadButton(static_cast<int>(x), true);
   world->frame();
-  EXPECT_TRUE(Input::getKey(LeftShift));
-  input->setTouchButton("Run", false);
+  EXPECT_TRUE(input->padButton(x));
+  EXPECT_TRUE(input->padButtonDown(x));
+  EXPECT_TRUE(input->padButtonChanged());
   world->frame();
-  EXPECT_FALSE(Input::getKey(LeftShift));
+  EXPECT_TRUE(input->padButton(x));
+  EXPECT_FALSE(input->padButtonDown(x));
+  EXPECT_FALSE(input->padButtonChanged());
+  input->setGamepadButton(static_cast<int>(x), false);
+  world->frame();
+  EXPECT_TRUE(input->padButtonUp(x));
+  EXPECT_FALSE(input->padButton(x));
+
+  struct Name {
+    const char* name;
+    engine::PadButton button;
+  };
+  for (const Name& n : {Name{"A", engine::PadButton::A}, Name{"Back", engine::PadButton::Back},
+                        Name{"RightShoulder", engine::PadButton::RightShoulder},
+                        Name{"DpadRight", engine::PadButton::DpadRight}}) {
+    engine::PadButton b{};
+    EXPECT_TRUE(engine::padButtonFromName(n.name, b)) << n.name;
+    EXPECT_EQ(b, n.button) << n.name;
+  }
+  engine::PadButton b = engine::PadButton::Y;
+  EXPECT_FALSE(engine::padButtonFromName("a", b));
+  EXPECT_FALSE(engine::padButtonFromName("", b));
+  EXPECT_EQ(b, engine::PadButton::Y);
+}
+
+// Back hands the left stick, the right stick and A to the pad pointer, and back again.
+TEST_F(InputTest, BackTogglesThePadPointerWhichTakesTheSticksAndA) {
+  auto tap = [&](engine::PadButton b) {
+    input->setGamepadButton(static_cast<int>(b), true);
+    world->frame();
+    input->setGamepadButton(static_cast<int>(b), false);
+    world->frame();
+  };
+  input->setGamepadAxis(0, 0.5f);
+  input->setGamepadAxis(2, 0.5f);
+  world->frame();
+  EXPECT_FALSE(input->padPointer());
+  EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.5f);
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 0.5f * input->tuning.stickLook);
+
+  tap(engine::PadButton::Back);
+  EXPECT_TRUE(input->padPointer());
+  EXPECT_EQ(Input::getAxis("Horizontal"), 0);
+  EXPECT_EQ(Input::getAxis("Mouse X"), 0);
+  EXPECT_FLOAT_EQ(input->padStick(0), 0.5f);  // still there for the pointer
+  input->setGamepadButton(0, true);
+  world->frame();
+  EXPECT_FALSE(Input::getButton("Jump"));
+  EXPECT_TRUE(input->padButtonDown(engine::PadButton::A));
+  input->setGamepadButton(0, false);
+  world->frame();
+  // The keyboard still walks and jumps.
+  input->setKey(Space, true);
+  world->frame();
+  EXPECT_TRUE(Input::getButtonDown("Jump"));
+  input->setKey(Space, false);
+
+  tap(engine::PadButton::Back);
+  EXPECT_FALSE(input->padPointer());
+  EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.5f);
 }
 
 TEST_F(InputTest, JumpEdgesLastExactlyOneFrameFromEverySource) {
