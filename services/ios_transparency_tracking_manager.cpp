@@ -18,8 +18,6 @@ IOSTransparencyTrackingManager* IOSTransparencyTrackingManager::SharedInstance()
 
 // Android has no tracking-consent prompt.
 void IOSTransparencyTrackingManager::RequestTracking() {}
-void IOSTransparencyTrackingManager::start() {}
-void IOSTransparencyTrackingManager::update() {}
 
 const ClassInfo& IOSTransparencyTrackingManager::staticClass() {
   static const ClassInfo& info = ClassBuilder<IOSTransparencyTrackingManager>("IOSTransparencyTrackingManager")

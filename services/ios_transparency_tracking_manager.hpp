@@ -11,10 +11,6 @@ class IOSTransparencyTrackingManager : public Component {
   static IOSTransparencyTrackingManager* SharedInstance();
   void RequestTracking();
 
- protected:
-  void start() override;
-  void update() override;
-
  private:
   static Ref<IOSTransparencyTrackingManager> sharedInstance;
 };

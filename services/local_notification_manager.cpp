@@ -72,9 +72,6 @@ void LocalNotificationManager::SetUpNewNotification(const std::vector<std::strin
   }
 }
 
-void LocalNotificationManager::start() {}
-void LocalNotificationManager::update() {}
-
 const ClassInfo& LocalNotificationManager::staticClass() {
   static const ClassInfo& info = ClassBuilder<LocalNotificationManager>("LocalNotificationManager").build();
   return info;

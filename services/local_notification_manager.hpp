@@ -27,10 +27,6 @@ class LocalNotificationManager : public Component {
   static NotificationChannel channel();
   static LocalNotification notification(const std::string& title, const std::string& text, LocalDateTime fireTime);
 
- protected:
-  void start() override;
-  void update() override;
-
  private:
   void SetUpNewNotification(const std::vector<std::string>& title, const std::vector<std::string>& description);
   Routine setUpLater(std::vector<std::string> title, std::vector<std::string> description);
