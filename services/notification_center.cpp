@@ -64,19 +64,18 @@ void NotificationCenter::PostNotification(const Notification& aNotification) {
   // the table may even lose this center if the observer destroys it.
   const std::vector<Ref<Component>> observers = found->second;
   const Ref<NotificationCenter> self(this);
-  std::vector<Ref<Component>> gone;
+  bool anyGone = false;
   const Value argument = Value::payload(std::any(aNotification));
   for (const Ref<Component>& observer : observers) {
     if (Component* c = observer.get()) c->gameObject().sendMessage(aNotification.name, argument);
-    else gone.push_back(observer);
+    else anyGone = true;
   }
-  if (!self) return;
+  if (!anyGone || !self) return;
   found = notifications.find(aNotification.name);
   if (found == notifications.end()) return;
+  // Destroyed observers read as empty: drop every empty entry.
   auto& list = found->second;
-  // Destroyed observers read as empty, so "gone" holds empties: drop every empty entry.
-  if (!gone.empty())
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Component>& r) { return !r; }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Component>& r) { return !r; }), list.end());
 }
 
 std::vector<Component*> NotificationCenter::observersOf(const std::string& name) const {
