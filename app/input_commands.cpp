@@ -44,12 +44,6 @@ void keyCommand(const ScriptArgs& args, ScriptContext& ctx) {
   engine::InputSystem::of(ctx.world()).setKey(code, state == "down");
 }
 
-bool inside(const GameObject* o, const GameObject& ancestor) {
-  for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
-    if (&t->gameObject() == &ancestor) return true;
-  return false;
-}
-
 // Plays the pad as a game controller would: `pad button A down`, `pad axis 0 -0.5`, and
 // checks what its pointer is over: `pad over Canvas/Pause`, `pad over none`.
 void padCommand(const ScriptArgs& args, ScriptContext& ctx) {
@@ -91,7 +85,7 @@ void padCommand(const ScriptArgs& args, ScriptContext& ctx) {
       return;
     }
     GameObject& target = ctx.object(args[1].text);
-    if (!inside(hit, target))
+    if (!hit || !hit->transform().isChildOf(target.transform()))
       ctx.fail("the pad pointer at " + at + " is over " + (hit ? hit->name() : std::string("no UI")) + ", not " +
                args[1].text);
   } else {
