@@ -65,7 +65,7 @@ void LocalNotificationManager::SetUpNewNotification(const std::vector<std::strin
   const std::size_t count = std::min(title.size(), description.size());
   for (std::size_t i = 0; i < count; ++i) {
     const LocalDateTime now = clock->now();
-    // The factor in single precision, as the design forms it: 1.5, 3, 4.5, ...
+    // The factor in single precision: 1.5, 3, 4.5, ...
     const float days = static_cast<float>(i + 1) * DaysBetween;
     const auto seconds = static_cast<std::int64_t>(std::llround(static_cast<double>(days) * 86400.0));
     service->sendNotification(notification(title[i], description[i], addSeconds(now, seconds)), ChannelId);
