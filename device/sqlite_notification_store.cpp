@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "device/sqlite_helpers.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::device {
@@ -51,10 +52,7 @@ class Statement {
       if (sqlite3_bind_int64(statement_, index++, n) != SQLITE_OK) return false;
     return true;
   }
-  std::string text(int column) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
-  }
+  std::string text(int column) const { return columnText(statement_, column); }
   long long number(int column) const { return sqlite3_column_int64(statement_, column); }
 
  private:
@@ -116,7 +114,7 @@ void SqliteNotificationStore::useFile(bool readOnly) {
   db_ = nullptr;
   log("Notifications are kept for this run only: " + path_ + " cannot be used (" + problem_ + ")");
   // The same tables in memory, so the run behaves as it would with the file.
-  if (sqlite3_open(":memory:", &db_) != SQLITE_OK || sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !execute(db_, kSchema).empty()) {
     sqlite3_close(db_);
     db_ = nullptr;
   }
@@ -133,12 +131,9 @@ std::string SqliteNotificationStore::open(bool readOnly) {
   const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   sqlite3_busy_timeout(db_, 5000);
-  {
-    Statement check(db_, "PRAGMA quick_check");
-    if (!check) return sqlite3_errmsg(db_);
-    if (sqlite3_step(check.get()) != SQLITE_ROW) return sqlite3_errmsg(db_);
-    if (check.text(0) != "ok") return "the file is damaged: " + check.text(0);
-  }
+  std::string verdict;
+  if (!quickCheck(db_, verdict)) return verdict;
+  if (verdict != "ok") return "the file is damaged: " + verdict;
   if (readOnly) {
     Statement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('channels', 'notifications')");
     if (!tables || sqlite3_step(tables.get()) != SQLITE_ROW) return sqlite3_errmsg(db_);
@@ -150,13 +145,7 @@ std::string SqliteNotificationStore::open(bool readOnly) {
     return {};
   }
   if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
-  char* message = nullptr;
-  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string problem = message ? message : sqlite3_errmsg(db_);
-    sqlite3_free(message);
-    return problem;
-  }
-  return {};
+  return execute(db_, kSchema);
 }
 
 bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std::string>& texts,
