@@ -151,6 +151,7 @@ std::string SqliteNotificationStore::open(bool readOnly) {
 bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std::string>& texts,
                                   const std::vector<long long>& numbers) {
   if (readOnly_) return false;
+  checkedAt_.reset();
   if (!db_) useFile(false);
   if (!db_) return false;
   Statement s(db_, sql);
@@ -222,26 +223,33 @@ void SqliteNotificationStore::removeAll() {
 
 std::vector<ScheduledNotification> SqliteNotificationStore::takeDue(const LocalDateTime& now) {
   std::vector<ScheduledNotification> due;
-  if (!db_ || readOnly_) return due;
+  if (!db_ || readOnly_ || checkedAt_ == now) return due;
+  bool settled = false;
   {
     // The text form sorts as the time does (four-digit years).
     Statement s(db_, std::string("SELECT ") + kNotificationColumns +
                          " FROM notifications WHERE fire_time <= ?1 ORDER BY fire_time, id");
     if (!s || !s.bind({isoText(now)}, {})) return due;
-    while (sqlite3_step(s.get()) == SQLITE_ROW) due.push_back(notificationFrom(s));
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) due.push_back(notificationFrom(s));
+    settled = rc == SQLITE_DONE;
   }
   const std::int64_t nowSeconds = secondsSinceEpoch(now);
   for (const ScheduledNotification& d : due) {
     const long long every = d.notification.repeatIntervalSeconds;
     if (every <= 0) {
-      run("DELETE FROM notifications WHERE id = ?1", {}, {d.id});
+      settled = run("DELETE FROM notifications WHERE id = ?1", {}, {d.id}) && settled;
       continue;
     }
     // Shown once however many periods went by while the game was not running.
     const std::int64_t first = secondsSinceEpoch(d.notification.fireTime);
     const std::int64_t next = first + ((nowSeconds - first) / every + 1) * every;
-    run("UPDATE notifications SET fire_time = ?1 WHERE id = ?2", {isoText(fromSecondsSinceEpoch(next))}, {d.id});
+    settled =
+        run("UPDATE notifications SET fire_time = ?1 WHERE id = ?2", {isoText(fromSecondsSinceEpoch(next))}, {d.id}) &&
+        settled;
   }
+  // Nothing due is left in the file, so the same question again would find nothing.
+  if (settled) checkedAt_ = now;
   return due;
 }
 
