@@ -65,7 +65,7 @@ void CachedImageDownloader::advance(double now) {
     if (!live(id)) continue;
     switch (find(id)->step) {
       case Step::Queued:
-        begin(id, now);
+        begin(id);
         break;
       case Step::Fetching:
         break;
@@ -98,7 +98,7 @@ void CachedImageDownloader::advance(double now) {
   }
 }
 
-void CachedImageDownloader::begin(ImageRequestId id, double) {
+void CachedImageDownloader::begin(ImageRequestId id) {
   if (auto handler = find(id)->request.onStarted) handler();
   if (!live(id)) return;
   Job& job = *find(id);

@@ -42,7 +42,7 @@ class CachedImageDownloader final : public ImageDownloader {
     double fadeStart = -1;
   };
 
-  void begin(ImageRequestId id, double now);
+  void begin(ImageRequestId id);
   void fetch(ImageRequestId id);
   void fetched(ImageRequestId id, const HttpResponse& response);
   void fail(ImageRequestId id, const std::string& message);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/ad_settings_check.hpp"
+#include "device/simulated_in_app_review.hpp"
 #include "device/toml_nesting.hpp"
 #include "platform/log.hpp"
 
@@ -66,8 +67,6 @@ constexpr NumberField kNumberFields[] = {
 };
 
 constexpr const char* kReviewSection = "in_app_review";
-constexpr const char* kReviewFailures[] = {"none", "error_unknown", "play_store_not_found",
-                                           "play_store_version_outdated", "client_not_available"};
 
 constexpr std::streamsize kMaxFileSize = 1 << 20;
 // The file needs two levels; the bound keeps the parser's recursion far from the stack's end.
@@ -91,16 +90,12 @@ const NumberField* findNumberField(std::string_view section, std::string_view ke
   return nullptr;
 }
 
-bool isReviewFailure(std::string_view name) {
-  for (const char* failure : kReviewFailures) {
-    if (name == failure) return true;
-  }
-  return false;
-}
+bool isReviewFailure(std::string_view name) { return SimulatedInAppReview::errorCodeNamed(name).has_value(); }
 
 std::string reviewFailureChoices() {
   std::string out = "one of";
-  for (const char* failure : kReviewFailures) out += std::string(out.size() > 6 ? ", \"" : " \"") + failure + "\"";
+  for (const auto& failure : SimulatedInAppReview::failureNames())
+    out += std::string(out.size() > 6 ? ", \"" : " \"") + std::string(failure.name) + "\"";
   return out;
 }
 

@@ -21,12 +21,7 @@ void SimulatedAdNetwork::later(double delay, std::function<void()> fire) {
 
 void SimulatedAdNetwork::advance(double now) {
   now_ = std::max(now_, now);
-  if (onScreen_ && onScreen_->format == Format::Rewarded && !onScreen_->rewardPaid &&
-      now_ - onScreen_->shownAt >= behaviour_.rewardedAdLength) {
-    onScreen_->rewardPaid = true;
-    const std::string unit = onScreen_->adUnitId;
-    later(0, [this, unit] { rewardedEvents.receivedReward.raise(unit, AdReward{"coins", 1}, info(unit)); });
-  }
+  if (onScreen_ && now_ - onScreen_->shownAt >= behaviour_.rewardedAdLength) payReward();
   // An event may queue more; those wait for their own time, and a later advance.
   while (true) {
     auto due = std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
@@ -134,12 +129,15 @@ void SimulatedAdNetwork::showRewardedAd(const std::string& adUnitId, const std::
 
 void SimulatedAdNetwork::finishAd() {
   if (!onScreen_) return;
-  if (onScreen_->format == Format::Rewarded && !onScreen_->rewardPaid) {
-    onScreen_->rewardPaid = true;
-    const std::string unit = onScreen_->adUnitId;
-    later(0, [this, unit] { rewardedEvents.receivedReward.raise(unit, AdReward{"coins", 1}, info(unit)); });
-  }
+  payReward();
   closeAd();
+}
+
+void SimulatedAdNetwork::payReward() {
+  if (!onScreen_ || onScreen_->format != Format::Rewarded || onScreen_->rewardPaid) return;
+  onScreen_->rewardPaid = true;
+  const std::string unit = onScreen_->adUnitId;
+  later(0, [this, unit] { rewardedEvents.receivedReward.raise(unit, AdReward{"coins", 1}, info(unit)); });
 }
 
 void SimulatedAdNetwork::closeAd() {

@@ -103,6 +103,8 @@ class SimulatedAdNetwork final : public AdNetwork {
   void load(Format format, const std::string& adUnitId);
   bool isReady(Format format, const std::string& adUnitId) const;
   void show(Format format, const std::string& adUnitId, const std::string& placement);
+  // The reward of the rewarded ad on screen, once however often it is earned.
+  void payReward();
   bool fills(Format format);
   const std::string& unitOf(Format format) const;
   FullScreenAdEvents& eventsOf(Format format);

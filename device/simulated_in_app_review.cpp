@@ -20,12 +20,21 @@ SimulatedInAppReview::SimulatedInAppReview(const InAppReviewBehaviour& behaviour
     : answerDelay_(behaviour.answerDelay),
       failure_(errorCodeNamed(behaviour.failure).value_or(ReviewErrorCode::NoError)) {}
 
+namespace {
+constexpr SimulatedInAppReview::NamedFailure kFailures[] = {
+    {"none", ReviewErrorCode::NoError},
+    {"error_unknown", ReviewErrorCode::ErrorUnknown},
+    {"play_store_not_found", ReviewErrorCode::PlayStoreNotFound},
+    {"play_store_version_outdated", ReviewErrorCode::PlayStoreVersionOutdated},
+    {"client_not_available", ReviewErrorCode::ClientNotAvailable},
+};
+}  // namespace
+
+std::span<const SimulatedInAppReview::NamedFailure> SimulatedInAppReview::failureNames() { return kFailures; }
+
 std::optional<ReviewErrorCode> SimulatedInAppReview::errorCodeNamed(std::string_view name) {
-  if (name == "none") return ReviewErrorCode::NoError;
-  if (name == "error_unknown") return ReviewErrorCode::ErrorUnknown;
-  if (name == "play_store_not_found") return ReviewErrorCode::PlayStoreNotFound;
-  if (name == "play_store_version_outdated") return ReviewErrorCode::PlayStoreVersionOutdated;
-  if (name == "client_not_available") return ReviewErrorCode::ClientNotAvailable;
+  for (const NamedFailure& failure : kFailures)
+    if (failure.name == name) return failure.code;
   return std::nullopt;
 }
 

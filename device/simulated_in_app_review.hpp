@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/config.hpp"
@@ -22,7 +23,13 @@ class SimulatedInAppReview final : public InAppReview {
   // As the deployment sets it: its answer delay and failure.
   explicit SimulatedInAppReview(const InAppReviewBehaviour& behaviour);
 
-  // "none", "play_store_not_found", ... as the configuration names them; null for others.
+  struct NamedFailure {
+    std::string_view name;
+    ReviewErrorCode code;
+  };
+  // Every failure as the configuration names it ("none", "play_store_not_found", ...).
+  static std::span<const NamedFailure> failureNames();
+  // The failure of that name; null for other names.
   static std::optional<ReviewErrorCode> errorCodeNamed(std::string_view name);
 
   std::shared_ptr<ReviewClient> createClient() override;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "device/sqlite_helpers.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::device {
@@ -51,10 +52,7 @@ class Statement {
       if (sqlite3_bind_int64(statement_, index++, n) != SQLITE_OK) return false;
     return true;
   }
-  std::string text(int column) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
-  }
+  std::string text(int column) const { return columnText(statement_, column); }
   long long number(int column) const { return sqlite3_column_int64(statement_, column); }
 
  private:
@@ -116,7 +114,7 @@ void SqliteNotificationStore::useFile(bool readOnly) {
   db_ = nullptr;
   log("Notifications are kept for this run only: " + path_ + " cannot be used (" + problem_ + ")");
   // The same tables in memory, so the run behaves as it would with the file.
-  if (sqlite3_open(":memory:", &db_) != SQLITE_OK || sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !execute(db_, kSchema).empty()) {
     sqlite3_close(db_);
     db_ = nullptr;
   }
@@ -133,12 +131,9 @@ std::string SqliteNotificationStore::open(bool readOnly) {
   const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   sqlite3_busy_timeout(db_, 5000);
-  {
-    Statement check(db_, "PRAGMA quick_check");
-    if (!check) return sqlite3_errmsg(db_);
-    if (sqlite3_step(check.get()) != SQLITE_ROW) return sqlite3_errmsg(db_);
-    if (check.text(0) != "ok") return "the file is damaged: " + check.text(0);
-  }
+  std::string verdict;
+  if (!quickCheck(db_, verdict)) return verdict;
+  if (verdict != "ok") return "the file is damaged: " + verdict;
   if (readOnly) {
     Statement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('channels', 'notifications')");
     if (!tables || sqlite3_step(tables.get()) != SQLITE_ROW) return sqlite3_errmsg(db_);
@@ -150,18 +145,13 @@ std::string SqliteNotificationStore::open(bool readOnly) {
     return {};
   }
   if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
-  char* message = nullptr;
-  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string problem = message ? message : sqlite3_errmsg(db_);
-    sqlite3_free(message);
-    return problem;
-  }
-  return {};
+  return execute(db_, kSchema);
 }
 
 bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std::string>& texts,
                                   const std::vector<long long>& numbers) {
   if (readOnly_) return false;
+  checkedAt_.reset();
   if (!db_) useFile(false);
   if (!db_) return false;
   Statement s(db_, sql);
@@ -233,26 +223,33 @@ void SqliteNotificationStore::removeAll() {
 
 std::vector<ScheduledNotification> SqliteNotificationStore::takeDue(const LocalDateTime& now) {
   std::vector<ScheduledNotification> due;
-  if (!db_ || readOnly_) return due;
+  if (!db_ || readOnly_ || checkedAt_ == now) return due;
+  bool settled = false;
   {
     // The text form sorts as the time does (four-digit years).
     Statement s(db_, std::string("SELECT ") + kNotificationColumns +
                          " FROM notifications WHERE fire_time <= ?1 ORDER BY fire_time, id");
     if (!s || !s.bind({isoText(now)}, {})) return due;
-    while (sqlite3_step(s.get()) == SQLITE_ROW) due.push_back(notificationFrom(s));
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) due.push_back(notificationFrom(s));
+    settled = rc == SQLITE_DONE;
   }
   const std::int64_t nowSeconds = secondsSinceEpoch(now);
   for (const ScheduledNotification& d : due) {
     const long long every = d.notification.repeatIntervalSeconds;
     if (every <= 0) {
-      run("DELETE FROM notifications WHERE id = ?1", {}, {d.id});
+      settled = run("DELETE FROM notifications WHERE id = ?1", {}, {d.id}) && settled;
       continue;
     }
     // Shown once however many periods went by while the game was not running.
     const std::int64_t first = secondsSinceEpoch(d.notification.fireTime);
     const std::int64_t next = first + ((nowSeconds - first) / every + 1) * every;
-    run("UPDATE notifications SET fire_time = ?1 WHERE id = ?2", {isoText(fromSecondsSinceEpoch(next))}, {d.id});
+    settled =
+        run("UPDATE notifications SET fire_time = ?1 WHERE id = ?2", {isoText(fromSecondsSinceEpoch(next))}, {d.id}) &&
+        settled;
   }
+  // Nothing due is left in the file, so the same question again would find nothing.
+  if (settled) checkedAt_ = now;
   return due;
 }
 

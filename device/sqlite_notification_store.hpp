@@ -3,6 +3,7 @@
 // the data directory, so that they outlive the process as a phone's do. A file that
 // cannot be used is said so in one log line and left alone; the run then keeps its
 // notifications in memory.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ class SqliteNotificationStore {
   bool readOnly_ = false;
   std::string problem_;
   sqlite3* db_ = nullptr;
+  // The time takeDue last looked at, while nothing has been written since: asked again at
+  // the same second (once a frame) it would find nothing, so it does not ask the file.
+  std::optional<LocalDateTime> checkedAt_;
 };
 
 }  // namespace renovo::device

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "device/sqlite_helpers.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::device {
@@ -42,36 +43,11 @@ int bindText(sqlite3_stmt* statement, int index, const std::string& text) {
   return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-std::string columnText(sqlite3_stmt* statement, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  const int size = sqlite3_column_bytes(statement, column);
-  return text ? std::string(text, static_cast<size_t>(size)) : std::string();
-}
-
-std::string execute(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return {};
-  std::string problem = message ? message : sqlite3_errmsg(db);
-  sqlite3_free(message);
-  return problem;
-}
-
-// Reads the whole file without writing to it; "ok" when it is a sound database.
+// Empty when the file is a sound database, else why not.
 std::string checkIntegrity(sqlite3* db) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK) {
-    return sqlite3_errmsg(db);
-  }
-  std::string problem;
-  const int rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) {
-    std::string verdict = columnText(statement, 0);
-    if (verdict != "ok") problem = "integrity check: " + verdict;
-  } else {
-    problem = sqlite3_errmsg(db);
-  }
-  sqlite3_finalize(statement);
-  return problem;
+  std::string verdict;
+  if (!quickCheck(db, verdict)) return verdict;
+  return verdict == "ok" ? std::string() : "integrity check: " + verdict;
 }
 
 // Reads the value columns starting at `column` of the current row.

@@ -33,8 +33,6 @@ class InputSystem : public System<InputSystem> {
  public:
   explicit InputSystem(World& world);
 
-  // The world's input system, made on first use (never from inside a stage hook).
-
   // ---- feed: takes effect at the next Input stage ----
   void setKey(int keyCode, bool down);
   // Pixels of motion; adds up until the next frame consumes it.

@@ -189,6 +189,18 @@ TEST_F(DesktopNotificationsTest, ShowsANotificationOnlyOnceItsTimeHasComeAndOnly
   EXPECT_TRUE(service->scheduledNotifications().empty());
 }
 
+TEST_F(DesktopNotificationsTest, ANotificationSentInTheSecondOfADeliveryComesInThatSecondToo) {
+  clock.time = at("2024-05-01T11:00:00");
+  service->sendNotification(note("Sweep", "2024-05-01T11:00:00"), "Vantors_Channel");
+  service->deliverDue();
+  service->deliverDue();
+  service->sendNotification(note("Paint", "2024-05-01T10:30:00"), "Vantors_Channel");
+  service->deliverDue();
+  EXPECT_EQ(sink.shown, (std::vector<std::string>{"Vantors_Channel/Vantors_Channel name: Sweep",
+                                                  "Vantors_Channel/Vantors_Channel name: Paint"}));
+  EXPECT_TRUE(service->scheduledNotifications().empty());
+}
+
 TEST_F(DesktopNotificationsTest, ASecondRunShowsWhatCameDueWhileTheGameWasClosed) {
   service->sendNotification(note("Paint", "2024-05-02T22:00:00"), "Vantors_Channel");
   service.reset();

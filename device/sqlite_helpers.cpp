@@ -1,0 +1,33 @@
+#include "device/sqlite_helpers.hpp"
+
+#include <sqlite3.h>
+
+namespace renovo::device {
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  const int size = sqlite3_column_bytes(statement, column);
+  return text ? std::string(text, static_cast<size_t>(size)) : std::string();
+}
+
+std::string execute(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return {};
+  std::string problem = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return problem;
+}
+
+bool quickCheck(sqlite3* db, std::string& verdict) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK) {
+    verdict = sqlite3_errmsg(db);
+    return false;
+  }
+  const bool ran = sqlite3_step(statement) == SQLITE_ROW;
+  verdict = ran ? columnText(statement, 0) : std::string(sqlite3_errmsg(db));
+  sqlite3_finalize(statement);
+  return ran;
+}
+
+}  // namespace renovo::device
