@@ -24,7 +24,7 @@
 #include "platform/services.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
-#include "support/memory_settings.hpp"
+#include "support/memory_services.hpp"
 
 namespace renovo::test {
 
@@ -46,12 +46,7 @@ class GameScene : public ::testing::Test {
  public:
   void SetUp() override {
     gameplay::registerGameplayClasses();
-    savedServices_ = Services::current();
-    Services s = savedServices_;
-    s.settings = &settings;
-    Services::install(s);
-    Log::setCaptureEnabled(true);
-    Log::clearCapture();
+    savedServices_ = installMemorySettings(settings);
     world = std::make_unique<engine::World>(RENOVO_TEST_DIR "/fixtures/content");
     world->newEmptyScene("game");
     build();

@@ -15,7 +15,7 @@
 #include "services/classes.hpp"
 #include "services/switch_panels.hpp"
 #include "services/user_profile_controller.hpp"
-#include "support/memory_settings.hpp"
+#include "support/memory_services.hpp"
 
 namespace renovo::test {
 namespace {
@@ -27,12 +27,7 @@ class UserProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     studio::registerStudioServiceClasses();
-    saved = Services::current();
-    Services s = saved;
-    s.settings = &settings;
-    Services::install(s);
-    Log::setCaptureEnabled(true);
-    Log::clearCapture();
+    saved = installMemorySettings(settings);
     world = std::make_unique<engine::World>(RENOVO_SOURCE_DIR "/content");
     world->newEmptyScene("profile");
   }
