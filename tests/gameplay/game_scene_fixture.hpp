@@ -24,6 +24,7 @@
 #include "platform/services.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
+#include "support/log_lines.hpp"
 #include "support/memory_services.hpp"
 
 namespace renovo::test {
@@ -155,11 +156,7 @@ class GameScene : public ::testing::Test {
     auto lines = Log::captured();
     return std::count(lines.begin(), lines.end(), line);
   }
-  static bool loggedStartingWith(const std::string& prefix) {
-    for (const auto& l : Log::captured())
-      if (l.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
+  static bool loggedStartingWith(const std::string& prefix) { return !capturedStartingWith(prefix).empty(); }
 
   MemorySettings settings;
   std::unique_ptr<engine::World> world;

@@ -18,6 +18,7 @@
 #include "platform/services.hpp"
 #include "support/build_scenes.hpp"
 #include "support/local_ad_service.hpp"
+#include "support/log_lines.hpp"
 #include "support/network_wait.hpp"
 
 namespace renovo::test {
@@ -99,12 +100,7 @@ class InHouseTest : public ::testing::Test {
     const auto all = Log::captured();
     return std::find(all.begin(), all.end(), line) != all.end();
   }
-  static std::vector<std::string> loggedStartingWith(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& l : Log::captured())
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
+  static std::vector<std::string> loggedStartingWith(const std::string& prefix) { return capturedStartingWith(prefix); }
 
   RecordingLinks links;
   Services saved_;
