@@ -17,6 +17,7 @@
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 #include "platform/time.hpp"
+#include "support/build_scenes.hpp"
 
 namespace renovo::test {
 
@@ -128,13 +129,7 @@ class AdsTest : public ::testing::Test {
   // Writes the build list's scenes (JSON object lists) and opens a world over them with
   // the manager's start-up hook.
   void openWorld(const std::vector<std::string>& sceneObjects) {
-    std::string list = "{ \"scenes\": [";
-    for (std::size_t i = 0; i < sceneObjects.size(); ++i) {
-      const std::string name = "scene" + std::to_string(i);
-      std::ofstream(content_ / "scenes" / (name + ".json")) << "{ \"objects\": [" << sceneObjects[i] << "] }";
-      list += std::string(i ? ", " : "") + "\"scenes/" + name + ".json\"";
-    }
-    std::ofstream(content_ / "build.json") << list << "] }";
+    writeBuildScenes(content_, sceneObjects);
     world = std::make_unique<engine::World>(content_.string());
     ads::installAdsStartupHook();
   }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/binary_support.hpp"
 #include "engine/core/world.hpp"
@@ -86,9 +84,7 @@ TEST(UnsavedNoticeWindow, TheWindowShowsItOnlyWhenTheDataFolderCannotBeUsed) {
     for (size_t at = r.output.find(line); at != std::string::npos; at = r.output.find(line, at + 1)) ++said;
     EXPECT_EQ(said, broken ? 1u : 0u) << r.output;
 
-    std::ifstream in(shot, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto png = Sprite::fromEncoded(bytes, shot);
+    const auto png = readScreenshot(shot);
     ASSERT_TRUE(png);
     if (broken) {
       EXPECT_GT(noticePixelsInTheTopBand(*png), 400) << "the line is drawn";

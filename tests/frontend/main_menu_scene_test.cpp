@@ -17,7 +17,7 @@
 #include "platform/rendering.hpp"
 #include "platform/services.hpp"
 #include "services/classes.hpp"
-#include "support/memory_settings.hpp"
+#include "support/memory_services.hpp"
 
 namespace renovo::test {
 namespace {
@@ -45,12 +45,7 @@ class MainMenuScene : public ::testing::Test {
     frontend::registerFrontendClasses();
     ads::registerAdsClasses();
     studio::registerStudioServiceClasses();
-    saved = Services::current();
-    Services s = saved;
-    s.settings = &settings;
-    Services::install(s);
-    Log::setCaptureEnabled(true);
-    Log::clearCapture();
+    saved = installMemorySettings(settings);
   }
   void TearDown() override {
     world.reset();

@@ -24,7 +24,8 @@
 #include "platform/services.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
-#include "support/memory_settings.hpp"
+#include "support/log_lines.hpp"
+#include "support/memory_services.hpp"
 
 namespace renovo::test {
 
@@ -46,12 +47,7 @@ class GameScene : public ::testing::Test {
  public:
   void SetUp() override {
     gameplay::registerGameplayClasses();
-    savedServices_ = Services::current();
-    Services s = savedServices_;
-    s.settings = &settings;
-    Services::install(s);
-    Log::setCaptureEnabled(true);
-    Log::clearCapture();
+    savedServices_ = installMemorySettings(settings);
     world = std::make_unique<engine::World>(RENOVO_TEST_DIR "/fixtures/content");
     world->newEmptyScene("game");
     build();
@@ -160,11 +156,7 @@ class GameScene : public ::testing::Test {
     auto lines = Log::captured();
     return std::count(lines.begin(), lines.end(), line);
   }
-  static bool loggedStartingWith(const std::string& prefix) {
-    for (const auto& l : Log::captured())
-      if (l.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
+  static bool loggedStartingWith(const std::string& prefix) { return !capturedStartingWith(prefix).empty(); }
 
   MemorySettings settings;
   std::unique_ptr<engine::World> world;

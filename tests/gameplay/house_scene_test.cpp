@@ -32,7 +32,7 @@
 #include "platform/rendering.hpp"
 #include "platform/services.hpp"
 #include "services/classes.hpp"
-#include "support/memory_settings.hpp"
+#include "support/memory_services.hpp"
 
 namespace renovo::test {
 namespace {
@@ -52,12 +52,7 @@ class HouseScene : public ::testing::Test {
     gameplay::registerGameplayClasses();
     ads::registerAdsClasses();
     studio::registerStudioServiceClasses();
-    saved = Services::current();
-    Services s = saved;
-    s.settings = &settings;
-    Services::install(s);
-    Log::setCaptureEnabled(true);
-    Log::clearCapture();
+    saved = installMemorySettings(settings);
     world = std::make_unique<engine::World>(RENOVO_SOURCE_DIR "/content");
     ASSERT_TRUE(world->loadSceneNow(1)) << (Log::captured().empty() ? "" : Log::captured().back());
     refs = References::sharedInstance.get();

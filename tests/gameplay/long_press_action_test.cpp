@@ -3,6 +3,7 @@
 #include "game_scene_fixture.hpp"
 #include "platform/animation.hpp"
 #include "platform/text.hpp"
+#include "support/log_lines.hpp"
 
 namespace renovo::test {
 namespace {
@@ -68,12 +69,7 @@ class LongPress : public GameScene {
     o->transform().setPosition(Vec3(30, 0, 0));
     world->frame();
   }
-  std::vector<std::string> timerLines() {
-    std::vector<std::string> out;
-    for (const auto& l : Log::captured())
-      if (l.rfind("pointerDownTimmer: ", 0) == 0) out.push_back(l);
-    return out;
-  }
+  static std::vector<std::string> timerLines() { return capturedStartingWith("pointerDownTimmer: "); }
 
   Long_Press_Action* button = nullptr;
   GameObject* indicator = nullptr;

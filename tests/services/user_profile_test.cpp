@@ -15,7 +15,8 @@
 #include "services/classes.hpp"
 #include "services/switch_panels.hpp"
 #include "services/user_profile_controller.hpp"
-#include "support/memory_settings.hpp"
+#include "support/log_lines.hpp"
+#include "support/memory_services.hpp"
 
 namespace renovo::test {
 namespace {
@@ -27,12 +28,7 @@ class UserProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     studio::registerStudioServiceClasses();
-    saved = Services::current();
-    Services s = saved;
-    s.settings = &settings;
-    Services::install(s);
-    Log::setCaptureEnabled(true);
-    Log::clearCapture();
+    saved = installMemorySettings(settings);
     world = std::make_unique<engine::World>(RENOVO_SOURCE_DIR "/content");
     world->newEmptyScene("profile");
   }
@@ -81,12 +77,7 @@ class UserProfileTest : public ::testing::Test {
   static std::string spriteName(const Image* image) {
     return image && image->sprite ? image->sprite->name() : std::string("(none)");
   }
-  std::vector<std::string> settingPicLines() const {
-    std::vector<std::string> out;
-    for (const std::string& line : Log::captured())
-      if (line.rfind("SettingPic: ", 0) == 0) out.push_back(line);
-    return out;
-  }
+  static std::vector<std::string> settingPicLines() { return capturedStartingWith("SettingPic: "); }
 
   MemorySettings settings;
   Services saved;

@@ -16,7 +16,9 @@
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/services.hpp"
+#include "support/build_scenes.hpp"
 #include "support/local_ad_service.hpp"
+#include "support/log_lines.hpp"
 #include "support/network_wait.hpp"
 
 namespace renovo::test {
@@ -66,14 +68,7 @@ class InHouseTest : public ::testing::Test {
     services->install();
     Services::current().links = &links;
     const auto content = root_ / "content";
-    std::filesystem::create_directories(content / "scenes");
-    std::string list = "{ \"scenes\": [";
-    for (std::size_t i = 0; i < sceneObjects.size(); ++i) {
-      const std::string name = "scene" + std::to_string(i);
-      std::ofstream(content / "scenes" / (name + ".json")) << "{ \"objects\": [" << sceneObjects[i] << "] }";
-      list += std::string(i ? ", " : "") + "\"scenes/" + name + ".json\"";
-    }
-    std::ofstream(content / "build.json") << list << "] }";
+    writeBuildScenes(content, sceneObjects);
     // The full-screen view's template and its sprite as the game ships them, and a
     // settings asset without values, so the views ask for their default ids.
     for (const char* shipped : {"templates/InHouseFullScreenAdCanvas.json", "sprites/round_button.json"}) {
@@ -105,12 +100,7 @@ class InHouseTest : public ::testing::Test {
     const auto all = Log::captured();
     return std::find(all.begin(), all.end(), line) != all.end();
   }
-  static std::vector<std::string> loggedStartingWith(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& l : Log::captured())
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
+  static std::vector<std::string> loggedStartingWith(const std::string& prefix) { return capturedStartingWith(prefix); }
 
   RecordingLinks links;
   Services saved_;

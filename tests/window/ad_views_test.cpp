@@ -12,12 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<Sprite> readPicture(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Sprite::fromEncoded(bytes, path);
-}
-
 // A pixel at (x, y) in pixels from the bottom left.
 Color pixel(const Sprite& s, int x, int y) { return s.pixel(x, s.height() - 1 - y); }
 
@@ -75,8 +69,8 @@ TEST_F(AdViewsWindow, AnAdCoversTheScreenUntilItsCloseButtonIsPressed) {
                            "call ApartmentManager ApplovinAdsManager.ShowRewardedAd\nframes 2\n"
                            "expect-ad rewarded\nscreenshot " + shot("rewarded") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto inter = readPicture(shot("interstitial")), closed = readPicture(shot("closed")),
-       rewarded = readPicture(shot("rewarded"));
+  auto inter = readScreenshot(shot("interstitial")), closed = readScreenshot(shot("closed")),
+       rewarded = readScreenshot(shot("rewarded"));
   ASSERT_TRUE(inter && closed && rewarded);
   expectColour(pixel(*inter, 100, 100), Color(0.16f, 0.11f, 0.22f, 1), "the interstitial's backdrop, a corner");
   expectColour(pixel(*inter, 370, 470), Color(0.95f, 0.93f, 0.88f, 1), "its card, in the middle");
@@ -92,7 +86,7 @@ TEST_F(AdViewsWindow, TheBannerIsAMidGreyStrip320WideAtTheBottomCentre) {
                            "call ApartmentManager ApplovinAdsManager.HideBannerAds\nframes 2\n"
                            "screenshot " + shot("hidden") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto banner = readPicture(shot("banner")), hidden = readPicture(shot("hidden"));
+  auto banner = readScreenshot(shot("banner")), hidden = readScreenshot(shot("hidden"));
   ASSERT_TRUE(banner && hidden);
   const Color grey(0.5f, 0.5f, 0.5f, 1);
   expectColour(pixel(*banner, 640 - 155, 5), grey, "left end");
@@ -108,7 +102,7 @@ TEST_F(AdViewsWindow, TheRatingDialogOpensWhenTheReviewFlowAnswersAndAStarCloses
                            "screenshot " + shot("dialog") + "\npress \"Rating Dialog/Card/Star 5\"\nframes 2\n"
                            "expect-none \"Rating Dialog\"\nscreenshot " + shot("rated") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto dialog = readPicture(shot("dialog")), rated = readPicture(shot("rated"));
+  auto dialog = readScreenshot(shot("dialog")), rated = readScreenshot(shot("rated"));
   ASSERT_TRUE(dialog && rated);
   expectColour(pixel(*dialog, 395, 300), Color(1, 1, 1, 1), "the dialog's card");
   expectColour(pixel(*rated, 395, 300), kBlack, "gone once rated");

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,7 @@ const Spot kSpots[] = {
 };
 
 std::vector<std::uint8_t> pixels(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto s = Sprite::fromEncoded(bytes, path.string());
+  auto s = readScreenshot(path.string());
   return s ? s->pixels() : std::vector<std::uint8_t>{};
 }
 

@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<Sprite> readPicture(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Sprite::fromEncoded(bytes, path.string());
-}
-
 std::string describe(const Color& c) {
   std::ostringstream s;
   s << c.r << " " << c.g << " " << c.b;
@@ -83,7 +77,7 @@ TEST_F(HouseTourWindow, HoldsInAWindowAndTheHouseShowsAsItWasLeft) {
                              {"lounge-finished", nullptr},
                              {"lounge-after-return", nullptr}};
   for (auto& s : shots) {
-    s.picture = readPicture(dir / (std::string(s.name) + ".png"));
+    s.picture = readScreenshot((dir / (std::string(s.name) + ".png")).string());
     ASSERT_TRUE(s.picture) << s.name << " was not written";
     ASSERT_EQ(s.picture->width(), 1280) << s.name;
     ASSERT_EQ(s.picture->height(), 720) << s.name;

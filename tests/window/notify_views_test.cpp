@@ -12,12 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<Sprite> readShot(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Sprite::fromEncoded(bytes, path);
-}
-
 // (x, y) in pixels from the bottom left.
 Color at(const Sprite& s, int x, int y) { return s.pixel(x, s.height() - 1 - y); }
 
@@ -65,7 +59,7 @@ TEST_F(NotifyViewsWindow, AnAlertDimsTheScreenAndShowsItsCardWithOkAndCancel) {
                            "expect-log \"Alert Cancel\"\nframes 2\nscreenshot " + shot("alert-closed") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   keep("alert");
-  auto alert = readShot(shot("alert")), closed = readShot(shot("alert-closed"));
+  auto alert = readScreenshot(shot("alert")), closed = readScreenshot(shot("alert-closed"));
   ASSERT_TRUE(alert && closed);
   // The card (620 x 320 canvas units at the 1280 x 720 reference) in the middle of the
   // screen, from 200 to 520 up; its buttons' centres 60 above its bottom, 110 either side.
@@ -85,7 +79,7 @@ TEST_F(NotifyViewsWindow, TheHoldButtonShowsAGreenRingThatFillsClockwiseFromTheT
                            "screenshot " + shot("hold-done") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   keep("hold-filling");
-  auto filling = readShot(shot("hold-filling")), done = readShot(shot("hold-done"));
+  auto filling = readScreenshot(shot("hold-filling")), done = readScreenshot(shot("hold-done"));
   ASSERT_TRUE(filling && done);
   // The button: 120 units square, its right edge 44 from the screen's, its bottom 120 up.
   const int cx = 1280 - 44 - 60, cy = 120 + 60;

@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace renovo::test {
 
@@ -74,6 +77,12 @@ RunResult runGame(const std::string& environment, const std::string& arguments) 
   const int status = pclose(pipe);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+std::shared_ptr<Sprite> readScreenshot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Sprite::fromEncoded(bytes, path);
 }
 
 }  // namespace renovo::test

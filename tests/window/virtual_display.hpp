@@ -1,8 +1,11 @@
 #pragma once
-// A virtual X display (Xvfb) for one test, and running the game on it.
+// A virtual X display (Xvfb) for one test, running the game on it and reading its screenshots.
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
+
+#include "platform/sprite.hpp"
 
 namespace renovo::test {
 
@@ -32,5 +35,8 @@ struct RunResult {
 // Runs the game's executable with `arguments` (already quoted for the shell) and the
 // `environment` given to env(1) ("-u A B=2"), under Mesa's software renderer.
 RunResult runGame(const std::string& environment, const std::string& arguments);
+
+// A screenshot the game wrote, decoded; null when the file is missing or no picture.
+std::shared_ptr<Sprite> readScreenshot(const std::string& path);
 
 }  // namespace renovo::test

@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 
 const std::string kContent = RENOVO_TEST_DIR "/render/content";
 
-std::shared_ptr<Sprite> readPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Sprite::fromEncoded(bytes, path);
-}
-
 // A pixel at screen point p (pixels from the bottom left) of a 1280 x 720 picture.
 Color at(const Sprite& s, Vec2 p) { return s.pixel(static_cast<int>(p.x), s.height() - 1 - static_cast<int>(p.y)); }
 
@@ -63,7 +57,7 @@ TEST_F(Window, AScreenshotShowsTheLitBoxTheTextAndTheButton) {
   const std::string shot = (dir / "shot.png").string();
   const RunResult r = run("--screenshot " + shot + " --frames 5");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto png = readPng(shot);
+  auto png = readScreenshot(shot);
   ASSERT_TRUE(png);
   ASSERT_EQ(png->width(), 1280);
   ASSERT_EQ(png->height(), 720);
@@ -102,7 +96,7 @@ TEST_F(Window, AScriptPlaysInTheWindowAndItsScreenshotShowsWhatThePressDid) {
                         << shot << "\n";
   const RunResult r = run("--script " + script.string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto png = readPng(shot);
+  auto png = readScreenshot(shot);
   ASSERT_TRUE(png);
   EXPECT_EQ(at(*png, front), Color(0, 0, 0, 1));  // the box is gone
 }
@@ -114,7 +108,7 @@ TEST_F(Window, AtHalfRenderScaleTheViewKeepsItsColoursAndTheUiStaysSharp) {
   ASSERT_EQ(run("--screenshot " + fullShot + " --frames 3").exitCode, 0);
   const RunResult r = run("--render-scale 0.5 --screenshot " + halfShot + " --frames 3");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto full = readPng(fullShot), half = readPng(halfShot);
+  auto full = readScreenshot(fullShot), half = readScreenshot(halfShot);
   ASSERT_TRUE(full && half);
   ASSERT_EQ(half->width(), 1280);
   ASSERT_EQ(half->height(), 720);
@@ -148,7 +142,7 @@ TEST_F(Window, TheStoredRenderScaleIsUsedTheOptionOverridesItAndABadOneIsFullSiz
     const std::string path = (dir / (name + ".png")).string();
     const RunResult r = run(args + " --screenshot " + path + " --frames 3");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    auto png = readPng(path);
+    auto png = readScreenshot(path);
     EXPECT_TRUE(png) << name;
     return std::make_pair(png ? png->pixels() : std::vector<std::uint8_t>{}, r.output);
   };
@@ -180,7 +174,7 @@ TEST_F(Window, TextThatChangedEnoughToFillTheAtlasIsDrawnAsInAFreshRun) {
     out.close();
     const RunResult r = run("--script " + script.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    return readPng(shot);
+    return readScreenshot(shot);
   };
   auto fresh = play(0, "fresh"), changed = play(80, "changed");
   ASSERT_TRUE(fresh && changed);
