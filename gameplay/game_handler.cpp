@@ -298,57 +298,39 @@ bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
 
 // ---- Catalogues ----
 
-void Game_Handler::SelectPaint(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectPaint", "paint_prefabs", refs->paint_prefabs, num, paintBucket);
-  else reportMissing("Game_Handler.SelectPaint", "there is no References");
-}
+void Game_Handler::SelectPaint(int num) { buy("Game_Handler.SelectPaint", 0, num, paintBucket); }
 
-void Game_Handler::SelectBedRoomItems(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectBedRoomItems", "bedroom_prefabs", refs->bedroom_prefabs, num, bedrmItem);
-  else reportMissing("Game_Handler.SelectBedRoomItems", "there is no References");
-}
+void Game_Handler::SelectBedRoomItems(int num) { buy("Game_Handler.SelectBedRoomItems", 1, num, bedrmItem); }
 
-void Game_Handler::SelectkitchenItems(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectkitchenItems", "kitchen_prefabs", refs->kitchen_prefabs, num, kitchenItem);
-  else reportMissing("Game_Handler.SelectkitchenItems", "there is no References");
-}
+void Game_Handler::SelectkitchenItems(int num) { buy("Game_Handler.SelectkitchenItems", 2, num, kitchenItem); }
 
-void Game_Handler::SelectWashrmItems(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectWashrmItems", "washroom_prefabs", refs->washroom_prefabs, num, washroomItem);
-  else reportMissing("Game_Handler.SelectWashrmItems", "there is no References");
-}
+void Game_Handler::SelectWashrmItems(int num) { buy("Game_Handler.SelectWashrmItems", 3, num, washroomItem); }
 
-void Game_Handler::SelectTVLaunchItems(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectTVLaunchItems", "tvLaunch_prefabs", refs->tvLaunch_prefabs, num, tvLaunchItem);
-  else reportMissing("Game_Handler.SelectTVLaunchItems", "there is no References");
-}
+void Game_Handler::SelectTVLaunchItems(int num) { buy("Game_Handler.SelectTVLaunchItems", 4, num, tvLaunchItem); }
 
-void Game_Handler::SelectOthers(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectOthers", "other_prefabs", refs->other_prefabs, num, door);
-  else reportMissing("Game_Handler.SelectOthers", "there is no References");
-}
+void Game_Handler::SelectOthers(int num) { buy("Game_Handler.SelectOthers", 5, num, door); }
 
-void Game_Handler::buy(const char* operation, const char* listName,
-                       const std::vector<std::shared_ptr<Template>>& list, int num, Ref<GameObject>& keep) {
+void Game_Handler::buy(const char* operation, int listNumber, int num, Ref<GameObject>& keep) {
+  References* refs = References::sharedInstance.get();
+  if (!refs) {
+    reportMissing(operation, "there is no References");
+    return;
+  }
   UI_Handler* ui = UI_Handler::sharedInstance.get();
   if (!ui) {
     reportMissing(operation, "there is no UI_Handler");
     return;
   }
+  const TemplateList templates = templatesFor(*refs, listNumber);
+  const auto& list = templates.list;
   if (num < 0 || static_cast<std::size_t>(num) >= list.size() || !list[static_cast<std::size_t>(num)]) {
-    reportMissing(operation, std::string("References.") + listName + " has no element " + std::to_string(num));
+    reportMissing(operation, std::string("References.") + templates.name + " has no element " + std::to_string(num));
     return;
   }
   ui->PlaySound(UI_Handler::ClickSound);
   GameObject* copy = instantiate(*list[static_cast<std::size_t>(num)]);
   keep = copy;
-  if (GameObject* newItems = References::sharedInstance->newItems.get())
+  if (GameObject* newItems = refs->newItems.get())
     copy->transform().setParent(&newItems->transform(), true);
   else reportMissing(operation, "no References.newItems to put " + copy->name() + " under");
   if (auto* item = copy->getComponent<Interactable_Item>()) item->Interact_with_Item();
