@@ -6,6 +6,7 @@
 
 #include "ads/applovin_ads_manager.hpp"
 #include "gameplay/interactable_item.hpp"
+#include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/scene_expectations.hpp"
 #include "gameplay/tools_handler.hpp"
@@ -271,14 +272,8 @@ bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
     GameObject* copy =
         instantiate(*templates.list[static_cast<std::size_t>(number)], vec(*position), eulerToQuat(vec(*angles)));
     Transform& t = copy->transform();
-    if (Transform* first = t.child(0); first && first->gameObject().compareTag("door")) {
-      // Fitted as placing fits a door: the leaf takes the hits, not the frame.
-      copy->setTag("Untagged");
-      copy->setLayer(0);
-      if (auto* own = copy->getComponent<Collider>()) own->setEnabled(false);
-      if (auto* leaf = first->gameObject().getComponent<Collider>()) leaf->setEnabled(true);
-      else reportMissing(Load, copy->name() + " has no leaf with a collider");
-    }
+    if (Transform* first = t.child(0); first && first->gameObject().compareTag("door"))
+      ObjectMove::fitDoor(*copy, Load);
     t.setParent(&newItems->transform(), true);
     t.setPosition(vec(*position));
     t.setEulerAngles(vec(*angles));
