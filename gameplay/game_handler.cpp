@@ -74,6 +74,13 @@ const std::vector<float>* tripleAt(const GraphFloatLists& list, std::size_t i) {
 
 Vec3 vec(const std::vector<float>& t) { return Vec3(t[0], t[1], t[2]); }
 
+// Element `number` of a scene list, or null when the list has no such element or it is empty.
+template <class T>
+std::shared_ptr<T> elementAt(const std::vector<std::shared_ptr<T>>& list, int number) {
+  if (number < 0 || static_cast<std::size_t>(number) >= list.size()) return nullptr;
+  return list[static_cast<std::size_t>(number)];
+}
+
 struct TemplateList {
   const std::vector<std::shared_ptr<Template>>& list;
   const char* name;
@@ -261,16 +268,15 @@ bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
       return false;
     }
     const TemplateList templates = templatesFor(refs, save.newItemlistNumbers[i]);
-    if (number < 0 || static_cast<std::size_t>(number) >= templates.list.size() ||
-        !templates.list[static_cast<std::size_t>(number)]) {
+    const std::shared_ptr<Template> made = elementAt(templates.list, number);
+    if (!made) {
       reportMissing(Load, std::string("References.") + templates.name + " has no element " + std::to_string(number) +
                               " for bought object " + std::to_string(i));
       continue;
     }
     // Made at its saved pose rather than the template's: a house of copies all made on
     // one spot would first have to sort out every copy touching every other.
-    GameObject* copy =
-        instantiate(*templates.list[static_cast<std::size_t>(number)], vec(*position), eulerToQuat(vec(*angles)));
+    GameObject* copy = instantiate(*made, vec(*position), eulerToQuat(vec(*angles)));
     Transform& t = copy->transform();
     if (Transform* first = t.child(0); first && first->gameObject().compareTag("door"))
       ObjectMove::fitDoor(*copy, Load);
@@ -317,13 +323,13 @@ void Game_Handler::buy(const char* operation, int listNumber, int num, Ref<GameO
     return;
   }
   const TemplateList templates = templatesFor(*refs, listNumber);
-  const auto& list = templates.list;
-  if (num < 0 || static_cast<std::size_t>(num) >= list.size() || !list[static_cast<std::size_t>(num)]) {
+  const std::shared_ptr<Template> made = elementAt(templates.list, num);
+  if (!made) {
     reportMissing(operation, std::string("References.") + templates.name + " has no element " + std::to_string(num));
     return;
   }
   ui->PlaySound(UI_Handler::ClickSound);
-  GameObject* copy = instantiate(*list[static_cast<std::size_t>(num)]);
+  GameObject* copy = instantiate(*made);
   keep = copy;
   if (GameObject* newItems = refs->newItems.get())
     copy->transform().setParent(&newItems->transform(), true);
@@ -342,8 +348,8 @@ void Game_Handler::SetWallpaperMat(int number) {
     reportMissing(Op, !refs ? "there is no References" : "there is no UI_Handler");
     return;
   }
-  if (number < 0 || static_cast<std::size_t>(number) >= refs->wallPaperMats.size() ||
-      !refs->wallPaperMats[static_cast<std::size_t>(number)]) {
+  const std::shared_ptr<Material> chosen = elementAt(refs->wallPaperMats, number);
+  if (!chosen) {
     reportMissing(Op, "References.wallPaperMats has no element " + std::to_string(number));
     return;
   }
@@ -355,7 +361,7 @@ void Game_Handler::SetWallpaperMat(int number) {
   ui->PlaySound(UI_Handler::ClickSound);
   ui->paintNumber = number;
   // A fresh material for the tool: the walls already papered share the one it had.
-  const Material& paper = *refs->wallPaperMats[static_cast<std::size_t>(number)];
+  const Material& paper = *chosen;
   auto shown = std::make_shared<Material>(look->sharedMaterial() ? look->sharedMaterial()->shaderPtr() : nullptr);
   shown->copyPropertiesFrom(paper);
   shown->setName(paper.name());
@@ -371,8 +377,8 @@ void Game_Handler::SetFloorTiles(int number) {
     reportMissing(Op, !refs ? "there is no References" : "there is no UI_Handler");
     return;
   }
-  if (number < 0 || static_cast<std::size_t>(number) >= refs->floorTilesMats.size() ||
-      !refs->floorTilesMats[static_cast<std::size_t>(number)]) {
+  const std::shared_ptr<Material> chosen = elementAt(refs->floorTilesMats, number);
+  if (!chosen) {
     reportMissing(Op, "References.floorTilesMats has no element " + std::to_string(number));
     return;
   }
@@ -384,7 +390,7 @@ void Game_Handler::SetFloorTiles(int number) {
     reportMissing(Op, "the floor-tiles tool has no renderer");
     return;
   }
-  look->setMaterial(refs->floorTilesMats[static_cast<std::size_t>(number)]);
+  look->setMaterial(chosen);
 }
 
 namespace {
@@ -392,8 +398,7 @@ namespace {
 // The material a stored finish number names, or null (with one line) when there is none.
 std::shared_ptr<Material> storedFinish(const std::vector<std::shared_ptr<Material>>& list, const char* listName,
                                        int number, const std::string& surface) {
-  if (number >= 0 && static_cast<std::size_t>(number) < list.size() && list[static_cast<std::size_t>(number)])
-    return list[static_cast<std::size_t>(number)];
+  if (auto chosen = elementAt(list, number)) return chosen;
   reportMissing("Game_Handler.SetMats",
                 std::string("References.") + listName + " has no element " + std::to_string(number) + " for " + surface);
   return nullptr;
