@@ -6,6 +6,7 @@
 
 #include "ads/applovin_ads_manager.hpp"
 #include "gameplay/interactable_item.hpp"
+#include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/scene_expectations.hpp"
 #include "gameplay/tools_handler.hpp"
@@ -72,6 +73,13 @@ const std::vector<float>* tripleAt(const GraphFloatLists& list, std::size_t i) {
 }
 
 Vec3 vec(const std::vector<float>& t) { return Vec3(t[0], t[1], t[2]); }
+
+// Element `number` of a scene list, or null when the list has no such element or it is empty.
+template <class T>
+std::shared_ptr<T> elementAt(const std::vector<std::shared_ptr<T>>& list, int number) {
+  if (number < 0 || static_cast<std::size_t>(number) >= list.size()) return nullptr;
+  return list[static_cast<std::size_t>(number)];
+}
 
 struct TemplateList {
   const std::vector<std::shared_ptr<Template>>& list;
@@ -260,25 +268,18 @@ bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
       return false;
     }
     const TemplateList templates = templatesFor(refs, save.newItemlistNumbers[i]);
-    if (number < 0 || static_cast<std::size_t>(number) >= templates.list.size() ||
-        !templates.list[static_cast<std::size_t>(number)]) {
+    const std::shared_ptr<Template> made = elementAt(templates.list, number);
+    if (!made) {
       reportMissing(Load, std::string("References.") + templates.name + " has no element " + std::to_string(number) +
                               " for bought object " + std::to_string(i));
       continue;
     }
     // Made at its saved pose rather than the template's: a house of copies all made on
     // one spot would first have to sort out every copy touching every other.
-    GameObject* copy =
-        instantiate(*templates.list[static_cast<std::size_t>(number)], vec(*position), eulerToQuat(vec(*angles)));
+    GameObject* copy = instantiate(*made, vec(*position), eulerToQuat(vec(*angles)));
     Transform& t = copy->transform();
-    if (Transform* first = t.child(0); first && first->gameObject().compareTag("door")) {
-      // Fitted as placing fits a door: the leaf takes the hits, not the frame.
-      copy->setTag("Untagged");
-      copy->setLayer(0);
-      if (auto* own = copy->getComponent<Collider>()) own->setEnabled(false);
-      if (auto* leaf = first->gameObject().getComponent<Collider>()) leaf->setEnabled(true);
-      else reportMissing(Load, copy->name() + " has no leaf with a collider");
-    }
+    if (Transform* first = t.child(0); first && first->gameObject().compareTag("door"))
+      ObjectMove::fitDoor(*copy, Load);
     t.setParent(&newItems->transform(), true);
     t.setPosition(vec(*position));
     t.setEulerAngles(vec(*angles));
@@ -298,57 +299,39 @@ bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
 
 // ---- Catalogues ----
 
-void Game_Handler::SelectPaint(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectPaint", "paint_prefabs", refs->paint_prefabs, num, paintBucket);
-  else reportMissing("Game_Handler.SelectPaint", "there is no References");
-}
+void Game_Handler::SelectPaint(int num) { buy("Game_Handler.SelectPaint", 0, num, paintBucket); }
 
-void Game_Handler::SelectBedRoomItems(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectBedRoomItems", "bedroom_prefabs", refs->bedroom_prefabs, num, bedrmItem);
-  else reportMissing("Game_Handler.SelectBedRoomItems", "there is no References");
-}
+void Game_Handler::SelectBedRoomItems(int num) { buy("Game_Handler.SelectBedRoomItems", 1, num, bedrmItem); }
 
-void Game_Handler::SelectkitchenItems(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectkitchenItems", "kitchen_prefabs", refs->kitchen_prefabs, num, kitchenItem);
-  else reportMissing("Game_Handler.SelectkitchenItems", "there is no References");
-}
+void Game_Handler::SelectkitchenItems(int num) { buy("Game_Handler.SelectkitchenItems", 2, num, kitchenItem); }
 
-void Game_Handler::SelectWashrmItems(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectWashrmItems", "washroom_prefabs", refs->washroom_prefabs, num, washroomItem);
-  else reportMissing("Game_Handler.SelectWashrmItems", "there is no References");
-}
+void Game_Handler::SelectWashrmItems(int num) { buy("Game_Handler.SelectWashrmItems", 3, num, washroomItem); }
 
-void Game_Handler::SelectTVLaunchItems(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectTVLaunchItems", "tvLaunch_prefabs", refs->tvLaunch_prefabs, num, tvLaunchItem);
-  else reportMissing("Game_Handler.SelectTVLaunchItems", "there is no References");
-}
+void Game_Handler::SelectTVLaunchItems(int num) { buy("Game_Handler.SelectTVLaunchItems", 4, num, tvLaunchItem); }
 
-void Game_Handler::SelectOthers(int num) {
-  if (References* refs = References::sharedInstance.get())
-    buy("Game_Handler.SelectOthers", "other_prefabs", refs->other_prefabs, num, door);
-  else reportMissing("Game_Handler.SelectOthers", "there is no References");
-}
+void Game_Handler::SelectOthers(int num) { buy("Game_Handler.SelectOthers", 5, num, door); }
 
-void Game_Handler::buy(const char* operation, const char* listName,
-                       const std::vector<std::shared_ptr<Template>>& list, int num, Ref<GameObject>& keep) {
+void Game_Handler::buy(const char* operation, int listNumber, int num, Ref<GameObject>& keep) {
+  References* refs = References::sharedInstance.get();
+  if (!refs) {
+    reportMissing(operation, "there is no References");
+    return;
+  }
   UI_Handler* ui = UI_Handler::sharedInstance.get();
   if (!ui) {
     reportMissing(operation, "there is no UI_Handler");
     return;
   }
-  if (num < 0 || static_cast<std::size_t>(num) >= list.size() || !list[static_cast<std::size_t>(num)]) {
-    reportMissing(operation, std::string("References.") + listName + " has no element " + std::to_string(num));
+  const TemplateList templates = templatesFor(*refs, listNumber);
+  const std::shared_ptr<Template> made = elementAt(templates.list, num);
+  if (!made) {
+    reportMissing(operation, std::string("References.") + templates.name + " has no element " + std::to_string(num));
     return;
   }
   ui->PlaySound(UI_Handler::ClickSound);
-  GameObject* copy = instantiate(*list[static_cast<std::size_t>(num)]);
+  GameObject* copy = instantiate(*made);
   keep = copy;
-  if (GameObject* newItems = References::sharedInstance->newItems.get())
+  if (GameObject* newItems = refs->newItems.get())
     copy->transform().setParent(&newItems->transform(), true);
   else reportMissing(operation, "no References.newItems to put " + copy->name() + " under");
   if (auto* item = copy->getComponent<Interactable_Item>()) item->Interact_with_Item();
@@ -365,8 +348,8 @@ void Game_Handler::SetWallpaperMat(int number) {
     reportMissing(Op, !refs ? "there is no References" : "there is no UI_Handler");
     return;
   }
-  if (number < 0 || static_cast<std::size_t>(number) >= refs->wallPaperMats.size() ||
-      !refs->wallPaperMats[static_cast<std::size_t>(number)]) {
+  const std::shared_ptr<Material> chosen = elementAt(refs->wallPaperMats, number);
+  if (!chosen) {
     reportMissing(Op, "References.wallPaperMats has no element " + std::to_string(number));
     return;
   }
@@ -378,7 +361,7 @@ void Game_Handler::SetWallpaperMat(int number) {
   ui->PlaySound(UI_Handler::ClickSound);
   ui->paintNumber = number;
   // A fresh material for the tool: the walls already papered share the one it had.
-  const Material& paper = *refs->wallPaperMats[static_cast<std::size_t>(number)];
+  const Material& paper = *chosen;
   auto shown = std::make_shared<Material>(look->sharedMaterial() ? look->sharedMaterial()->shaderPtr() : nullptr);
   shown->copyPropertiesFrom(paper);
   shown->setName(paper.name());
@@ -394,8 +377,8 @@ void Game_Handler::SetFloorTiles(int number) {
     reportMissing(Op, !refs ? "there is no References" : "there is no UI_Handler");
     return;
   }
-  if (number < 0 || static_cast<std::size_t>(number) >= refs->floorTilesMats.size() ||
-      !refs->floorTilesMats[static_cast<std::size_t>(number)]) {
+  const std::shared_ptr<Material> chosen = elementAt(refs->floorTilesMats, number);
+  if (!chosen) {
     reportMissing(Op, "References.floorTilesMats has no element " + std::to_string(number));
     return;
   }
@@ -407,7 +390,7 @@ void Game_Handler::SetFloorTiles(int number) {
     reportMissing(Op, "the floor-tiles tool has no renderer");
     return;
   }
-  look->setMaterial(refs->floorTilesMats[static_cast<std::size_t>(number)]);
+  look->setMaterial(chosen);
 }
 
 namespace {
@@ -415,8 +398,7 @@ namespace {
 // The material a stored finish number names, or null (with one line) when there is none.
 std::shared_ptr<Material> storedFinish(const std::vector<std::shared_ptr<Material>>& list, const char* listName,
                                        int number, const std::string& surface) {
-  if (number >= 0 && static_cast<std::size_t>(number) < list.size() && list[static_cast<std::size_t>(number)])
-    return list[static_cast<std::size_t>(number)];
+  if (auto chosen = elementAt(list, number)) return chosen;
   reportMissing("Game_Handler.SetMats",
                 std::string("References.") + listName + " has no element " + std::to_string(number) + " for " + surface);
   return nullptr;

@@ -111,8 +111,8 @@ class Game_Handler : public Component {
   // The bought-object half of loading; false once the record runs out.
   bool loadBoughtObjects(const Save& save, References& refs);
   Routine countdown(int seconds, std::function<void()> onFinished);
-  void buy(const char* operation, const char* listName, const std::vector<std::shared_ptr<Template>>& list,
-           int num, Ref<GameObject>& keep);
+  // A copy of element `num` of catalogue list `listNumber`, kept in `keep` and handed to placing.
+  void buy(const char* operation, int listNumber, int num, Ref<GameObject>& keep);
 
   std::function<void()> interstitialAfterCountdown_;
   UnsavedChanges unsaved_;

@@ -69,6 +69,15 @@ ObjectMove::Kind ObjectMove::kind() const {
   return gameObject().layer() == TableTopLayer ? Kind::TableItem : Kind::FloorItem;
 }
 
+void ObjectMove::fitDoor(GameObject& door, std::string_view operation) {
+  door.setTag("Untagged");
+  door.setLayer(0);
+  if (auto* own = door.getComponent<Collider>()) own->setEnabled(false);
+  GameObject* leaf = firstChild(door);
+  if (auto* leafCollider = leaf ? leaf->getComponent<Collider>() : nullptr) leafCollider->setEnabled(true);
+  else reportMissing(operation, door.name() + " has no leaf with a collider");
+}
+
 void ObjectMove::start() {
   originalPos = transform().position();
   originalAngles = transform().eulerAngles();
@@ -185,12 +194,7 @@ void ObjectMove::StopMoving() {
       return;
     }
     log("isOccupied: " + toText(slot->isOccupied));
-    self.setTag("Untagged");
-    self.setLayer(0);
-    if (auto* own = getComponent<Collider>()) own->setEnabled(false);
-    GameObject* leaf = firstChild(self);
-    if (auto* leafCollider = leaf ? leaf->getComponent<Collider>() : nullptr) leafCollider->setEnabled(true);
-    else reportMissing("ObjectMove.StopMoving", self.name() + " has no leaf with a collider");
+    fitDoor(self, "ObjectMove.StopMoving");
     self.transform().setPosition(doorPlacePos);
     self.transform().setEulerAngles(doorPlaceAngles);
   }

@@ -5,6 +5,8 @@
 // the surface it is aimed at, anything else slides over the floor at its own height. Its
 // contact steps judge whether the present position is acceptable and light the
 // highlight on a position that is not.
+#include <string_view>
+
 #include "platform/physics.hpp"
 #include "platform/reflection.hpp"
 
@@ -38,6 +40,10 @@ class ObjectMove : public Component {
   void DestroyMovement();
 
   Kind kind() const;
+
+  // A door in its slot: the leaf takes the hits, not the frame, and the frame is no longer
+  // something to pick up.
+  static void fitDoor(GameObject& door, std::string_view operation);
 
   // The yaw and pitch of a wall item on a surface with this normal, and of a door; the
   // roll is always 0.

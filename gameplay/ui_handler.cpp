@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "ads/applovin_ads_manager.hpp"
@@ -31,6 +32,26 @@ void setShown(const Ref<GameObject>& object, bool shown) {
 void requestInterstitial(std::string_view operation) {
   if (auto* manager = ads::ApplovinAdsManager::SharedInstance()) manager->ShowInterstitialAd();
   else reportMissing(operation, "there is no ApplovinAdsManager");
+}
+
+// The selected object with what placing works through; nothing when none is selected, and
+// one line when it lacks either.
+struct Placing {
+  GameObject* object;
+  Interactable_Item* item;
+  ObjectMove* move;
+};
+std::optional<Placing> objectBeingPlaced(std::string_view operation) {
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  GameObject* selected = game ? game->selectedObject.get() : nullptr;
+  if (!selected) return std::nullopt;
+  auto* item = selected->getComponent<Interactable_Item>();
+  auto* move = selected->getComponent<ObjectMove>();
+  if (!item || !move) {
+    reportMissing(operation, selected->name() + (item ? " has no ObjectMove" : " has no Interactable_Item"));
+    return std::nullopt;
+  }
+  return Placing{selected, item, move};
 }
 
 }  // namespace
@@ -186,15 +207,9 @@ void UI_Handler::RewardUser(bool isRewarded) {
 // ---- Placement ----
 
 void UI_Handler::PlaceObject() {
-  Game_Handler* game = Game_Handler::sharedInstance.get();
-  GameObject* selected = game ? game->selectedObject.get() : nullptr;
-  if (!selected) return;
-  auto* item = selected->getComponent<Interactable_Item>();
-  auto* move = selected->getComponent<ObjectMove>();
-  if (!item || !move) {
-    reportMissing("UI_Handler.PlaceObject", selected->name() + (item ? " has no ObjectMove" : " has no Interactable_Item"));
-    return;
-  }
+  const auto placing = objectBeingPlaced("UI_Handler.PlaceObject");
+  if (!placing) return;
+  auto [selected, item, move] = *placing;
   if (item->isPaint) {
     log("Place paint");
     selected->setTag("paint");
@@ -212,16 +227,9 @@ void UI_Handler::PlaceObject() {
 
 void UI_Handler::CancelMovingObj() {
   PlaySound(ClickSound);
-  Game_Handler* game = Game_Handler::sharedInstance.get();
-  GameObject* selected = game ? game->selectedObject.get() : nullptr;
-  if (!selected) return;
-  auto* item = selected->getComponent<Interactable_Item>();
-  auto* move = selected->getComponent<ObjectMove>();
-  if (!item || !move) {
-    reportMissing("UI_Handler.CancelMovingObj",
-                  selected->name() + (item ? " has no ObjectMove" : " has no Interactable_Item"));
-    return;
-  }
+  const auto placing = objectBeingPlaced("UI_Handler.CancelMovingObj");
+  if (!placing) return;
+  auto [selected, item, move] = *placing;
   if (!item->isNew) {
     move->CancelMovement();
     return;
