@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gameplay/save.hpp"
+#include "platform/log.hpp"
 #include "platform/nrbf.hpp"
 
 namespace renovo::app {
@@ -80,7 +81,7 @@ Json toJson(const GraphValue& v) {
 int runSaveDump(const AppOptions& options, std::ostream& out, std::ostream& err) {
   const std::string& path = options.saveFile;
   auto refuse = [&](const std::string& why) {
-    err << "renovo: cannot read the save file " << path << ": " << why << "\n";
+    err << "renovo: cannot read the save file " << escapeLogText(path) << ": " << escapeLogText(why) << "\n";
     return 1;
   };
   std::error_code ec;

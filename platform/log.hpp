@@ -25,4 +25,9 @@ struct Log {
 
 inline void log(std::string_view line) { Log::write(line); }
 
+// `text` with control characters (C0, DEL and C1) and line breaks written as escapes (\n, \t,
+// \x1b), so text from a file or the network can neither end a log line nor drive a terminal.
+// Log::write applies it to every line; callers that print such text elsewhere use it too.
+std::string escapeLogText(std::string_view text);
+
 }  // namespace renovo

@@ -43,6 +43,31 @@ TEST(DeviceLog, LinesGoToTheSinkAndTheCaptureInOrder) {
   EXPECT_EQ(sink.lines.size(), 5u) << "the sink gets lines whether or not they are captured";
 }
 
+TEST(DeviceLog, ControlCharactersAndLineBreaksAreWrittenAsEscapes) {
+  QuietLog quiet;
+  RecordingSink sink;
+  Log::setSink(&sink);
+  const struct {
+    std::string text, written;
+  } cases[] = {
+      {"plain text, é and ✓ stay", "plain text, é and ✓ stay"},
+      {"one\nGame Loaded", "one\\nGame Loaded"},
+      {"cr\r\nlf", "cr\\r\\nlf"},
+      {"tab\there", "tab\\there"},
+      {"\x1b[2Jcleared", "\\x1b[2Jcleared"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"del\x7f", "del\\x7f"},
+      {"c1 \xc2\x9b" "2J", "c1 \\x9b2J"},
+      {"a lone \xc2 at the end\xc2", "a lone \xc2 at the end\xc2"},
+  };
+  for (const auto& c : cases) {
+    log(c.text);
+    EXPECT_EQ(sink.lines.back(), c.written);
+    EXPECT_EQ(Log::captured().back(), c.written);
+    EXPECT_EQ(escapeLogText(c.text), c.written);
+  }
+}
+
 TEST(DeviceLog, LinesFromManyThreadsStayWhole) {
   QuietLog quiet;
   std::vector<std::thread> threads;

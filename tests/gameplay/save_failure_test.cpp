@@ -126,6 +126,13 @@ TEST_F(SaveFailure, ABadFileStopsTheLoadWithOneLineAndTheSceneStillStarts) {
          return writeNrbf(other);
        },
        0, "The saved game cannot be loaded: "},
+      {"a record whose name forges a line and clears the terminal",
+       [](const Save&) {
+         GraphObject other{"Settings\nGame Loaded\x1b[2J", "", {}};
+         other.add("volume\r\nGame Loaded", 0.5f);
+         return writeNrbf(other);
+       },
+       0, "The saved game cannot be loaded: its root object (Settings\\nGame Loaded\\x1b[2J)"},
       {"a member of the wrong kind",
        [](const Save& s) {
          GraphObject g = gameplay::saveToGraph(s);

@@ -89,6 +89,8 @@ std::vector<Unreadable> unreadableCases() {
   const std::string torn = good.substr(0, good.size() / 2);
   GraphObject other{"Settings", "", {}};
   other.add("volume", 0.5f);
+  GraphObject forged{"Settings\nGame Loaded\x1b[2J", "", {}};
+  forged.add("volume", 0.5f);
   GraphObject wrongType = saveGraph(1, 1);
   wrongType.members[2].value = std::vector<std::int32_t>{1};
   return {
@@ -96,6 +98,8 @@ std::vector<Unreadable> unreadableCases() {
       {"Torn", torn, readNrbf(torn).error},
       {"Text", "{\"itemPositions\": []}\n", readNrbf("{\"itemPositions\": []}\n").error},
       {"AnotherRecord", writeNrbf(other), "its root object (Settings) has no member itemPositions"},
+      {"ForgedNames", writeNrbf(forged),
+       "its root object (Settings\\nGame Loaded\\x1b[2J) has no member itemPositions"},
       {"MemberOfTheWrongType", writeNrbf(wrongType), "the member itemStatus is not a list of booleans"},
   };
 }
