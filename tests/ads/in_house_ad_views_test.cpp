@@ -52,8 +52,9 @@ class InHouseAdViewsTest : public InHouseTest {
     service->putAd("2", kFullBody);
   }
 
+  // The body as the log shows it: its line breaks written as escapes.
   std::string served(const std::string& body) const {
-    std::string out = body;
+    std::string out = escapeLogText(body);
     for (auto at = out.find("{origin}"); at != std::string::npos; at = out.find("{origin}"))
       out.replace(at, 8, service->origin());
     return out;
