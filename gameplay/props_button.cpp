@@ -8,7 +8,6 @@
 #include "gameplay/scene_expectations.hpp"
 #include "gameplay/ui_handler.hpp"
 #include "platform/animation.hpp"
-#include "platform/log.hpp"
 
 namespace renovo::gameplay {
 
@@ -16,6 +15,11 @@ namespace {
 
 void setShown(const Ref<GameObject>& object, bool shown) {
   if (object && object->activeSelf() != shown) object->setActive(shown);
+}
+
+// Written only when it changes: most frames aim at the same thing as the last.
+void setText(Text& text, const std::string& value) {
+  if (text.text != value) text.text = value;
 }
 
 // A prop with an id opens once; one without opens and shuts again. Mid-swing it waits.
@@ -45,10 +49,10 @@ Props_Button::Aimed Props_Button::aimedProp() const {
 void Props_Button::update() {
   const Aimed aimed = aimedProp();
   setShown(button, aimed.object != nullptr);
-  if (aimed.object && label) label->text = aimed.actor ? UseText : aimed.opener->isOpen ? CloseText : OpenText;
+  if (aimed.object && label) setText(*label, aimed.actor ? UseText : aimed.opener->isOpen ? CloseText : OpenText);
   if (prompt) {
     const auto* item = aimed.object ? aimed.object->getComponent<Interactable_Item>() : nullptr;
-    prompt->text = item ? item->itemDescription : "";
+    setText(*prompt, item ? item->itemDescription : std::string());
   }
 }
 
