@@ -113,7 +113,7 @@ TEST_F(PropsButton, OffersItsButtonAndPromptOnlyForAPropThatCanBeUsedNow) {
       EXPECT_EQ(label->text, c.label);
     }
     EXPECT_EQ(propPrompt->text, c.prompt);
-    // The design's own buttons and prompt go by tags and know nothing of props.
+    // The open button goes by tags and knows nothing of props.
     EXPECT_FALSE(openBtn->activeSelf());
   }
 }
