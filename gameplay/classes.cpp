@@ -10,6 +10,7 @@
 #include "gameplay/my_first_person_controller.hpp"
 #include "gameplay/long_press_action.hpp"
 #include "gameplay/object_move.hpp"
+#include "gameplay/props_button.hpp"
 #include "gameplay/put_it_off.hpp"
 #include "gameplay/put_it_on.hpp"
 #include "gameplay/references.hpp"
@@ -31,6 +32,7 @@ void registerGameplayClasses() {
   Animate_Item::staticClass();
   Items_to_Open::staticClass();
   Items_to_ActWith::staticClass();
+  Props_Button::staticClass();
   MyFirstPersonController::staticClass();
   Put_it_On::staticClass();
   Put_it_Off::staticClass();

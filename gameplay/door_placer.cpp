@@ -1,5 +1,6 @@
 #include "gameplay/door_placer.hpp"
 
+#include "gameplay/game_handler.hpp"
 #include "gameplay/object_move.hpp"
 #include "platform/game_object.hpp"
 
@@ -18,6 +19,13 @@ bool restsUnderPlacedParent(GameObject& part) {
 // Deactivated, or destroyed since it was seen.
 bool gone(const Ref<GameObject>& seen) { return seen.wasSet() && (!seen || !seen->activeInHierarchy()); }
 
+bool carryingDoor() {
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  GameObject* carried = game ? game->selectedObject.get() : nullptr;
+  auto* move = carried ? carried->getComponent<ObjectMove>() : nullptr;
+  return move && move->kind() == ObjectMove::Kind::Door;
+}
+
 }  // namespace
 
 void DoorPlacer::onContact(Collider& other) {
@@ -35,12 +43,17 @@ void DoorPlacer::onContact(Collider& other) {
 void DoorPlacer::update() {
   if (gone(door)) isOccupied = false;
   if (gone(window)) isOccupiedByWindow = false;
+  if (outline) {
+    const bool shown = !isOccupied && !isOccupiedByWindow && carryingDoor();
+    if (outline->activeSelf() != shown) outline->setActive(shown);
+  }
 }
 
 const ClassInfo& DoorPlacer::staticClass() {
   static const ClassInfo& info = ClassBuilder<DoorPlacer>("DoorPlacer")
                                      .field("isOccupied", &DoorPlacer::isOccupied)
                                      .field("isOccupiedByWindow", &DoorPlacer::isOccupiedByWindow)
+                                     .field("outline", &DoorPlacer::outline)
                                      .build();
   return info;
 }

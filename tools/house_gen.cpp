@@ -150,6 +150,7 @@ class HouseBuilder {
     generated.push_back(exterior());
     generated.push_back(houseItems());
     for (json& o : openingObjects()) generated.push_back(std::move(o));
+    if (plan_.contains("delivery")) generated.push_back(deliverySpot());
     generated.push_back(roomPortals());
     backdrop_ = json::array();
     for (const json& o : generated)
@@ -505,10 +506,13 @@ class HouseBuilder {
               component("ObjectMove", {{"_layerMask", static_cast<std::int64_t>(number(j, "mask", where, 4097))}}));
           o["components"].push_back(json{{"class", "Highlight"}, {"enabled", false}});
         }
-        if (kind == "open")
-          o["components"].push_back(component(
-              "Items_to_Open", {{"name", text(j, "label", where, "prop")}, {"isClose", true},
-                                {"id", static_cast<int>(number(j, "id", where, 0.0))}}));
+        if (kind == "open") {
+          json opener = component("Items_to_Open", {{"name", text(j, "label", where, "prop")},
+                                                    {"isClose", true},
+                                                    {"id", static_cast<int>(number(j, "id", where, 0.0))}});
+          if (j.contains("door")) propDoor(o, j["door"], where + ".door", std::move(opener));
+          else o["components"].push_back(std::move(opener));
+        }
       }
       o["position"] = vec(ox + at[0], at[1], oz + at[2]);
       if (yaw != 0) o["euler"] = vec(0, yaw, 0);
@@ -524,6 +528,29 @@ class HouseBuilder {
     return json{{"name", "House"}, {"children", children}};
   }
 
+  // A prop that opens a door of its own rather than turning whole: the body keeps the look
+  // and collider (at the look's size, the object itself unscaled, so that the door turns
+  // without shearing), and the door, pivoting on its hinge, takes the opener and the aim.
+  void propDoor(json& o, const json& d, const std::string& where, json opener) const {
+    if (!d.is_object()) bad(where, "must be an object");
+    auto hinge = numbers(d, "hinge", 3, where), panel = numbers(d, "panel", 3, where), size = numbers(d, "size", 3, where);
+    json body{{"name", "Body"}, {"scale", o["scale"]}, {"components", {o["components"][0]}}};
+    o["components"][0] = component("BoxCollider", {{"size", o["scale"]}});
+    o["components"].erase(1);
+    o.erase("scale");
+    json door{{"name", "Door"},
+              {"position", vec(hinge[0], hinge[1], hinge[2])},
+              {"components",
+               {component("BoxCollider", {{"center", vec(panel[0], panel[1], panel[2])}, {"size", vec(size[0], size[1], size[2])}}),
+                describe(text(d, "text", where)), std::move(opener)}},
+              {"children",
+               {json{{"name", "Panel"},
+                     {"position", vec(panel[0], panel[1], panel[2])},
+                     {"scale", vec(size[0], size[1], size[2])},
+                     {"components", {component("MeshRenderer", look(text(d, "material", where, material("door", "wood"))))}}}}}};
+    o["children"] = {body, door};
+  }
+
   // A doorway that a bought door snaps into: a trigger on the door-slot layer, which the aim
   // ray leaves out, so the walls beside it stay aimable.
   json doorSlot(const Opening& o) const {
@@ -534,9 +561,44 @@ class HouseBuilder {
     slot["position"] = o.alongX ? vec(mid, y, o.line) : vec(o.line, y, mid);
     // The slot's local x runs along the wall, as a door's does.
     if (!o.alongX) slot["euler"] = vec(0, 90, 0);
+    // The frame that shows the slot while a door is carried: bars round the opening, a little
+    // proud of both faces of the wall, with no collider of their own.
+    const std::string lit = material("slotOutline", "green");
+    const double bar = 0.06, depth = 2 * thick_ + 0.06, low = o.bottom - y, high = o.top - y;
+    auto edge = [&](const char* name, double x, double cy, double sx, double sy) {
+      return json{{"name", name}, {"position", vec(x, cy, 0)}, {"scale", vec(sx, sy, depth)},
+                  {"components", {component("MeshRenderer", look(lit))}}};
+    };
+    slot["children"] = {json{{"name", "Outline"},
+                             {"active", false},
+                             {"children",
+                              {edge("Top", 0, high - bar / 2, w, bar), edge("Bottom", 0, low + bar / 2, w, bar),
+                               edge("Left", -w / 2 + bar / 2, (low + high) / 2, bar, h),
+                               edge("Right", w / 2 - bar / 2, (low + high) / 2, bar, h)}}}};
     slot["components"] = {component("BoxCollider", {{"size", vec(w, h, 0.6)}, {"isTrigger", true}}),
-                          component("DoorPlacer")};
+                          component("DoorPlacer", {{"outline", pathRef(o.name + "/Outline")}})};
     return slot;
+  }
+
+  // Where bought things first stand: a catalogue copy starts at its template's pose, and an
+  // owned one that is cancelled goes back there, so the templates stand on this mat (the
+  // scene tests hold them to it). A mat and a sign, with nothing to bump into or aim at.
+  json deliverySpot() const {
+    const json& d = plan_["delivery"];
+    const std::string where = "delivery";
+    if (!d.is_object()) bad(where, "must be an object");
+    auto at = numbers(d, "at", 2, where), size = numbers(d, "size", 2, where);
+    const std::string name = text(d, "name", where, "Delivery Spot");
+    json mat{{"name", "Mat"}, {"position", vec(0, 0.005, 0)}, {"scale", vec(size[0], 0.01, size[1])},
+             {"components", {component("MeshRenderer", look(text(d, "material", where, material("delivery", "wood"))))}}};
+    // The sign stands at the mat's south edge, its words toward the front garden (-z).
+    json sign{{"name", "Sign"},
+              {"position", vec(0, 1.3, -size[1] / 2)},
+              {"components", {component("Text3D", {{"text", text(d, "text", where, "Deliveries")},
+                                                   {"fontSize", 48},
+                                                   {"characterSize", 0.006},
+                                                   {"color", {1, 0.9, 0.4, 1}}})}}};
+    return json{{"name", name}, {"position", vec(at[0], 0, at[1])}, {"children", {mat, sign}}};
   }
 
   // Doors (a frame and a leaf that swings on its hinge) and windows (frame, glass, curtains).

@@ -2,6 +2,7 @@
 // relies on holds for every surface and item, and the player stands and walks in it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
 #include "platform/services.hpp"
+#include "platform/text.hpp"
 #include "services/classes.hpp"
 #include "support/memory_services.hpp"
 
@@ -177,6 +179,69 @@ TEST_F(HouseScene, DoorSlotsStandInDoorwaysTheAimRayLooksPastAndFurnitureIsAimab
     EXPECT_FALSE(list->empty());
     for (const auto& t : *list) EXPECT_NE(t, nullptr);
   }
+}
+
+TEST_F(HouseScene, AtLeastThreeDoorSlotsStandFreeWithAnOutlineKeptHiddenUntilADoorIsCarried) {
+  int free = 0;
+  everyObject([&](GameObject& o) {
+    auto* slot = o.getComponent<gameplay::DoorPlacer>();
+    if (!slot) return;
+    SCOPED_TRACE(o.name());
+    free += !slot->isOccupied && !slot->isOccupiedByWindow;
+    GameObject* outline = slot->outline.get();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_TRUE(outline->transform().isChildOf(o.transform()));
+    EXPECT_FALSE(outline->activeSelf());
+    // Only a look: the frame must neither block the doorway nor take the aim.
+    int looks = 0;
+    eachObject(outline->transform(), [&](GameObject& part) {
+      EXPECT_EQ(part.getComponent<Collider>(), nullptr) << part.name();
+      looks += part.getComponent<MeshRenderer>() != nullptr;
+    });
+    EXPECT_GE(looks, 4) << "a frame round the opening";
+  });
+  EXPECT_GE(free, 3);
+}
+
+TEST_F(HouseScene, EveryCatalogueCopyStartsOnTheDeliverySpotInTheGardenClearOfTheHouse) {
+  GameObject* mat = world->find("Delivery Spot/Mat");
+  ASSERT_NE(mat, nullptr);
+  const Bounds spot = mat->getComponent<MeshRenderer>()->bounds();
+  GameObject* player = refs->player.get();
+  ASSERT_NE(player, nullptr);
+  const Vec3 start = player->transform().position();
+  const float dx = start.x - spot.center.x, dz = start.z - spot.center.z;
+  EXPECT_GT(std::sqrt(dx * dx + dz * dz), 2.5f)
+      << "the player starts on it";
+  // What stands in the scene now, but for the ground the spot lies on.
+  std::vector<std::pair<std::string, Bounds>> standing;
+  everyObject([&](GameObject& o) {
+    if (o.name() == "Ground") return;
+    if (auto* c = o.getComponent<Collider>(); c && c->enabled()) standing.emplace_back(o.name(), c->bounds());
+  });
+  Bounds clearance = spot;
+  clearance.extents += Vec3(1, 0, 1);
+  clearance.extents.y = 3;
+  for (const auto& [name, b] : standing)
+    EXPECT_FALSE(clearance.intersects(b)) << name << " stands within a metre of the spot";
+  int copies = 0;
+  for (const auto* list : {&refs->paint_prefabs, &refs->bedroom_prefabs, &refs->kitchen_prefabs,
+                           &refs->washroom_prefabs, &refs->tvLaunch_prefabs, &refs->other_prefabs})
+    for (const auto& t : *list) {
+      ASSERT_NE(t, nullptr);
+      GameObject* copy = instantiate(*t);
+      ++copies;
+      SCOPED_TRACE(copy->name());
+      const Vec3 at = copy->transform().position();
+      EXPECT_TRUE(spot.contains(Vec3(at.x, spot.center.y, at.z))) << "first stands at " << toText(at);
+      eachObject(copy->transform(), [&](GameObject& part) {
+        auto* c = part.getComponent<Collider>();
+        if (!c || !c->enabled()) return;
+        for (const auto& [name, b] : standing) EXPECT_FALSE(c->bounds().intersects(b)) << part.name() << " meets " << name;
+      });
+      destroy(copy);
+    }
+  EXPECT_GT(copies, 0);
 }
 
 TEST_F(HouseScene, ThePlayerStandsOnTheGroundAndWalksToTheFrontDoor) {
