@@ -22,14 +22,26 @@ std::string execute(sqlite3* db, const char* sql) {
   return problem;
 }
 
+namespace {
+
+std::string folderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path().string() : ".";
+}
+
+}  // namespace
+
 std::string databaseFilesRefusal(const std::string& databasePath) {
   const std::filesystem::path path(databasePath);
-  const std::string name = path.filename().string();
-  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  const std::string name = path.filename().string(), folder = folderOf(path);
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
     if (std::string refusal = dataEntryRefusal(folder, name + suffix); !refusal.empty()) return refusal;
   }
   return {};
+}
+
+bool databasePresent(const std::string& databasePath) {
+  const std::filesystem::path path(databasePath);
+  return dataEntryPresent(folderOf(path), path.filename().string());
 }
 
 std::string noFollowName(const std::string& databasePath) {

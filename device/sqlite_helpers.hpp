@@ -18,6 +18,9 @@ std::string execute(sqlite3* db, const char* sql);
 // else the refusal of the first that is not, for the store's one log line.
 std::string databaseFilesRefusal(const std::string& databasePath);
 
+// True when anything at all (a FIFO, a link) is where the database goes.
+bool databasePresent(const std::string& databasePath);
+
 // The name to hand to sqlite3_open_v2 with SQLITE_OPEN_NOFOLLOW, which then refuses a link
 // at the database or a side file even when one is planted after the look above: the
 // folder is resolved first, since it may itself be reached through a link.

@@ -3,11 +3,9 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <filesystem>
 #include <sstream>
 #include <utility>
 
-#include "device/data_file.hpp"
 #include "device/sqlite_helpers.hpp"
 #include "platform/log.hpp"
 
@@ -74,11 +72,6 @@ std::vector<long long> patternFrom(const std::string& text) {
   return out;
 }
 
-bool entryPresent(const std::string& path) {
-  const std::filesystem::path p(path);
-  return dataEntryPresent(p.has_parent_path() ? p.parent_path().string() : ".", p.filename().string());
-}
-
 ScheduledNotification notificationFrom(const Statement& row) {
   ScheduledNotification s;
   s.id = static_cast<int>(row.number(0));
@@ -105,7 +98,7 @@ SqliteNotificationStore::SqliteNotificationStore(std::string databasePath, bool 
   // The file is made with the first notification or channel, so a run that schedules
   // nothing leaves the data directory as it found it. Anything at all at the path (a
   // FIFO, a link) is looked at now, so that it is refused at once.
-  if (!readOnly && !entryPresent(path_)) {
+  if (!readOnly && !databasePresent(path_)) {
     persistent_ = true;
     return;
   }
@@ -132,7 +125,7 @@ SqliteNotificationStore::~SqliteNotificationStore() {
 
 std::string SqliteNotificationStore::open(bool readOnly) {
   if (std::string refusal = databaseFilesRefusal(path_); !refusal.empty()) return refusal;
-  if (readOnly && !entryPresent(path_)) return {};  // nothing scheduled yet
+  if (readOnly && !databasePresent(path_)) return {};  // nothing scheduled yet
   const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOFOLLOW;
   const int rc = sqlite3_open_v2(noFollowName(path_).c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
