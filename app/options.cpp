@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 
 #include "device/default_services.hpp"
@@ -39,6 +40,19 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
   width = w;
   height = h;
   return true;
+}
+
+std::string makeAbsolute(std::string& dataDir) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(dataDir, error);
+  if (error) return "--data-dir " + dataDir + " cannot be made absolute: " + error.message();
+  // "." and empty names only: ".." is left alone, since it may climb out of a link.
+  std::filesystem::path clean;
+  for (const auto& part : absolute) {
+    if (part != "." && !part.empty()) clean /= part;
+  }
+  dataDir = clean.string();
+  return {};
 }
 
 int parseArguments(int argc, const char* const* argv, AppOptions& options, std::ostream& out, std::ostream& err) {
@@ -120,6 +134,9 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   if (dump->parsed()) o.command = AppCommand::SaveDump;
   if (scheduled->parsed()) o.command = AppCommand::NotificationsList;
   if (o.dataDir.empty()) o.dataDir = device::defaultDataDir();
+  // Made absolute once, here: every path of the run is built from it, and a later run
+  // given the absolute form finds the same files.
+  if (std::string problem = makeAbsolute(o.dataDir); !problem.empty()) return usage(problem);
   if (o.contentDir.empty()) o.contentDir = defaultContentDir();
   options = std::move(o);
   return -1;

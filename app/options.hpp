@@ -19,7 +19,7 @@ struct AppOptions {
   AppCommand command = AppCommand::Play;
   bool headless = false;
   std::string scriptPath;   // empty: no script
-  std::string dataDir;      // settings store, save file and caches
+  std::string dataDir;      // settings store, save file and caches; always absolute
   std::string configPath;   // deployment configuration (TOML); empty: none
   std::string logPath;      // empty: standard output
   std::string contentDir;   // build list, scenes and resources
@@ -48,6 +48,10 @@ inline constexpr std::int64_t kMaxFrames = 1'000'000'000;
 // A count written in decimal digits alone, 0 to `max`. False (and `count` untouched)
 // for anything else: signs, blanks, "0x5", "1e3", numbers past `max`.
 bool parseCount(const std::string& text, std::int64_t max, std::int64_t& count);
+
+// Turns a relative data folder into an absolute one under the working folder, without
+// resolving links (the folder may be reached through one). Empty on success, else why not.
+std::string makeAbsolute(std::string& dataDir);
 
 // "1280x720" -> 1280, 720. False for anything else (each side 1 to 16384).
 bool parseWindowSize(const std::string& text, int& width, int& height);

@@ -6,7 +6,9 @@
 #include "ads/classes.hpp"
 #include "app/notification_notice.hpp"
 #include "app/unsaved_notice.hpp"
+#include "device/atomic_replace.hpp"
 #include "device/config_file.hpp"
+#include "device/data_file.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
 #include "engine/core/world.hpp"
@@ -48,6 +50,10 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
     log("Deployment configuration: " + device::redacted(config));
   }
   s->services_ = std::make_unique<device::DeviceServices>(options.dataDir, std::move(config));
+  // Each kill during a save leaves its temporary file; without this they pile up.
+  if (const std::size_t removed = device::removeStaleReplaceFiles(options.dataDir); removed > 0)
+    log("Removed " + std::to_string(removed) + " temporary files that interrupted saves left in " +
+        device::quotedPath(options.dataDir));
   s->services_->recordLinks = simulatedClock;
   AppSession* session = s.get();
   if (simulatedClock) s->services_->useSimulatedClock([session] { return session->world_ ? session->world_->clock().realTime : 0.0; });

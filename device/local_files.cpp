@@ -1,44 +1,51 @@
 #include "device/local_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <streambuf>
 
+#include "device/atomic_replace.hpp"
+#include "device/data_file.hpp"
 #include "platform/log.hpp"
 
 namespace renovo::device {
 namespace fs = std::filesystem;
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
+// Reads an open file descriptor, which it owns, in pieces.
+class FileInputBuffer final : public std::streambuf {
+ public:
+  explicit FileInputBuffer(FileDescriptor fd) : fd_(std::move(fd)) {}
 
-// Makes the rename itself durable: without it a crash can bring back the old entry.
-bool syncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // Some file systems cannot sync a directory at all; that is no failure to write.
-  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return synced;
-}
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    ssize_t got;
+    do got = ::read(fd_.get(), buffer_, sizeof buffer_);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      // The stream's read turns this into badbit, which a caller can tell from the end.
+      if (got < 0) throw std::ios_base::failure("read failed");
+      return traits_type::eof();
+    }
+    setg(buffer_, buffer_, buffer_ + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  FileDescriptor fd_;
+  char buffer_[64 * 1024];
+};
+
+class FileInputStream final : public std::istream {
+ public:
+  explicit FileInputStream(FileDescriptor fd) : std::istream(nullptr), buffer_(std::move(fd)) { rdbuf(&buffer_); }
+
+ private:
+  FileInputBuffer buffer_;
+};
 
 }  // namespace
 
@@ -55,61 +62,34 @@ std::string LocalFiles::resolve(const std::string& path) const {
   return root_ + "/" + path;
 }
 
+std::pair<std::string, std::string> LocalFiles::locate(const std::string& path) const {
+  if (path.empty() || path.front() != '/') return {root_, path};
+  const std::string inside = root_ == "/" ? root_ : root_ + "/";
+  if (path.size() > inside.size() && path.starts_with(inside)) return {root_, path.substr(inside.size())};
+  const fs::path outside(path);
+  return {outside.parent_path().string(), outside.filename().string()};
+}
+
 bool LocalFiles::exists(const std::string& path) const {
-  std::error_code error;
-  return fs::exists(resolve(path), error);
+  const auto [folder, inside] = locate(path);
+  return dataEntryPresent(folder, inside);
 }
 
 bool LocalFiles::replace(const std::string& path, std::string_view bytes) {
-  const fs::path target = resolve(path);
-  auto fail = [&](const std::string& step, int error) {
-    Log::write("Could not write " + target.string() + ": " + step + ": " + std::strerror(error));
-    return false;
-  };
-  const std::string name = target.filename().string();
-  if (name.empty() || name == "." || name == "..") return fail("not a file name", EINVAL);
-  const std::string directory = target.parent_path().string();
-
-  std::error_code ignored;
-  fs::create_directories(directory, ignored);  // Creating the temporary file reports any failure.
-
-  // The pid and a counter keep concurrent writers (threads or processes) apart.
-  static std::atomic<unsigned> counter{0};
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = directory + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return fail("cannot create a temporary file in " + directory, errno);
-
-  auto abandon = [&](const char* step) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    return fail(step, error);
-  };
-  if (!writeAll(fd, bytes)) return abandon("writing");
-  if (::fsync(fd) != 0) return abandon("syncing");
-  // Keep the permissions the player or packager gave the file.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return abandon("closing");
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon("renaming");
-  if (!syncDirectory(directory)) return fail("syncing the directory", errno);
-  return true;
+  const auto [folder, inside] = locate(path);
+  const std::string problem = replaceDataFile(folder, inside, bytes);
+  if (!problem.empty()) Log::write(problem);
+  return problem.empty();
 }
 
 std::unique_ptr<std::istream> LocalFiles::openRead(const std::string& path) const {
-  const std::string resolved = resolve(path);
-  std::error_code error;
-  if (fs::is_directory(resolved, error)) return nullptr;
-  auto stream = std::make_unique<std::ifstream>(resolved, std::ios::binary);
-  if (!stream->is_open()) return nullptr;
-  return stream;
+  const auto [folder, inside] = locate(path);
+  DataFile file = openDataFile(folder, inside, DataFileMode::Read);
+  if (!file.fd) {
+    if (!file.refusal.empty()) Log::write(file.refusal);
+    return nullptr;
+  }
+  return std::make_unique<FileInputStream>(std::move(file.fd));
 }
 
 }  // namespace renovo::device

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
+#include "device/data_file.hpp"
+
 namespace renovo::device {
 
 std::string columnText(sqlite3_stmt* statement, int column) {
@@ -16,6 +20,35 @@ std::string execute(sqlite3* db, const char* sql) {
   std::string problem = message ? message : sqlite3_errmsg(db);
   sqlite3_free(message);
   return problem;
+}
+
+namespace {
+
+std::string folderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path().string() : ".";
+}
+
+}  // namespace
+
+std::string databaseFilesRefusal(const std::string& databasePath) {
+  const std::filesystem::path path(databasePath);
+  const std::string name = path.filename().string(), folder = folderOf(path);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    if (std::string refusal = dataEntryRefusal(folder, name + suffix); !refusal.empty()) return refusal;
+  }
+  return {};
+}
+
+bool databasePresent(const std::string& databasePath) {
+  const std::filesystem::path path(databasePath);
+  return dataEntryPresent(folderOf(path), path.filename().string());
+}
+
+std::string noFollowName(const std::string& databasePath) {
+  const std::filesystem::path path(databasePath);
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::canonical(path.parent_path(), error);
+  return error ? databasePath : (folder / path.filename()).string();
 }
 
 bool quickCheck(sqlite3* db, std::string& verdict) {

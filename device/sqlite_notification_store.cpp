@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <filesystem>
 #include <sstream>
 #include <utility>
 
@@ -96,10 +95,10 @@ ScheduledNotification notificationFrom(const Statement& row) {
 
 SqliteNotificationStore::SqliteNotificationStore(std::string databasePath, bool readOnly)
     : path_(std::move(databasePath)), readOnly_(readOnly) {
-  std::error_code ec;
   // The file is made with the first notification or channel, so a run that schedules
-  // nothing leaves the data directory as it found it.
-  if (!readOnly && !std::filesystem::exists(path_, ec)) {
+  // nothing leaves the data directory as it found it. Anything at all at the path (a
+  // FIFO, a link) is looked at now, so that it is refused at once.
+  if (!readOnly && !databasePresent(path_)) {
     persistent_ = true;
     return;
   }
@@ -125,10 +124,10 @@ SqliteNotificationStore::~SqliteNotificationStore() {
 }
 
 std::string SqliteNotificationStore::open(bool readOnly) {
-  std::error_code ec;
-  if (readOnly && !std::filesystem::is_regular_file(path_, ec)) return {};  // nothing scheduled yet
-  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+  if (std::string refusal = databaseFilesRefusal(path_); !refusal.empty()) return refusal;
+  if (readOnly && !databasePresent(path_)) return {};  // nothing scheduled yet
+  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOFOLLOW;
+  const int rc = sqlite3_open_v2(noFollowName(path_).c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   sqlite3_busy_timeout(db_, 5000);
   std::string verdict;

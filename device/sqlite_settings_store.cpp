@@ -135,7 +135,12 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 }
 
 std::string SqliteSettingsStore::open(const std::string& filename, bool checkExisting) {
-  const int rc = sqlite3_open_v2(filename.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const bool inMemory = filename == ":memory:";
+  if (!inMemory) {
+    if (std::string refusal = databaseFilesRefusal(filename); !refusal.empty()) return refusal;
+  }
+  const int rc = sqlite3_open_v2(inMemory ? filename.c_str() : noFollowName(filename).c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   sqlite3_extended_result_codes(db_, 1);
   // Another process (a second game window, a tool) may briefly hold the write lock.
@@ -187,9 +192,11 @@ std::string SqliteSettingsStore::openForReading() {
   // cannot open at all in a folder it may not write. With neither a log nor a journal
   // beside it nobody has the file open and nothing is half written, so it is read as it
   // lies on disk ("immutable") and no file is made. Otherwise those files exist already.
+  if (std::string refusal = databaseFilesRefusal(path_); !refusal.empty()) return refusal;
   const bool inUse = fileExists(path_ + "-wal") || fileExists(path_ + "-journal");
-  const std::string name = inUse ? path_ : fileUri(path_) + "?immutable=1";
-  const int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  const std::string name = inUse ? noFollowName(path_) : fileUri(noFollowName(path_)) + "?immutable=1";
+  const int rc =
+      sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, static_cast<int>(options_.lockWait.count()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/options.hpp"
@@ -63,6 +64,34 @@ TEST(Arguments, SettingsSubcommandsTakeTheDataDirBeforeOrAfter) {
   EXPECT_EQ(p.options.command, AppCommand::SettingsGet);
   EXPECT_EQ(p.options.settingKey, "coins");
   EXPECT_EQ(p.options.dataDir, "/e");
+}
+
+// A relative data folder is taken under the working folder once, at start-up, so that
+// every path is built from one absolute folder and a run given the absolute form finds
+// the same files. Links are not resolved: the folder may be reached through one.
+TEST(Arguments, TheDataFolderIsMadeAbsoluteOnce) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"d", here + "/d"},
+      {"./d/", here + "/d"},
+      {"d/./saves", here + "/d/saves"},
+      {"../d", here + "/../d"},
+      {"/srv/renovo", "/srv/renovo"},
+      {"/srv/renovo/", "/srv/renovo"},
+      {"/srv//renovo/.", "/srv/renovo"},
+  };
+  for (const auto& [given, absolute] : cases) {
+    for (const bool inspecting : {false, true}) {
+      SCOPED_TRACE(given + (inspecting ? " (settings list)" : ""));
+      std::vector<std::string> args{"--data-dir", given};
+      if (inspecting) args.insert(args.end(), {"settings", "list"});
+      const Parsed p = parse(args);
+      ASSERT_EQ(p.code, -1) << p.err;
+      EXPECT_EQ(p.options.dataDir, absolute);
+    }
+  }
+  const Parsed fallback = parse({});
+  EXPECT_EQ(fallback.options.dataDir.front(), '/') << fallback.options.dataDir;
 }
 
 TEST(Arguments, HelpPrintsUsageAndEndsWell) {

@@ -2,9 +2,14 @@
 // Shared helpers for the device tests: temporary directories, whole-file I/O, a
 // quiet log and bounded waiting.
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,6 +66,68 @@ inline std::set<std::string> listDirectory(const std::string& path) {
   std::set<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(path)) names.insert(item.path().filename().string());
   return names;
+}
+
+// What a player, a tool or an attacker may leave at a path the game opens in its data
+// folder in place of a regular file.
+enum class Planted { Fifo, LinkToFile, DanglingLink, Folder, Socket, Device };
+
+struct PlantedKind {
+  Planted kind;
+  const char* name;
+  const char* refusal;  // the words of the refusal that say what it is
+};
+
+inline const std::vector<PlantedKind>& plantedKinds() {
+  static const std::vector<PlantedKind> kinds = {
+      {Planted::Fifo, "FIFO", "is a FIFO, not a regular file"},
+      {Planted::LinkToFile, "link to a file outside", "is a symbolic link"},
+      {Planted::DanglingLink, "dangling link", "is a symbolic link"},
+      {Planted::Folder, "folder", "is a folder, not a regular file"},
+      {Planted::Socket, "socket", "is a socket, not a regular file"},
+      {Planted::Device, "character device", "is a character device, not a regular file"},
+  };
+  return kinds;
+}
+
+// Puts `kind` at `path`. Links point at `outside`, which LinkToFile fills with
+// "outside" first. False when this machine does not let it be made (a device without
+// the right to make one).
+inline bool plant(Planted kind, const std::string& path, const std::string& outside) {
+  switch (kind) {
+    case Planted::Fifo: return ::mkfifo(path.c_str(), 0644) == 0;
+    case Planted::LinkToFile: writeFile(outside, "outside"); [[fallthrough]];
+    case Planted::DanglingLink: return ::symlink(outside.c_str(), path.c_str()) == 0;
+    case Planted::Folder: return ::mkdir(path.c_str(), 0755) == 0;
+    case Planted::Socket: {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      if (path.size() >= sizeof address.sun_path) return false;
+      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      if (fd >= 0) ::close(fd);
+      return bound;
+    }
+    case Planted::Device: return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;  // as /dev/null
+  }
+  return false;
+}
+
+// True while `path` is still what plant() put there and a link's file still says
+// "outside" (or is still absent, for a dangling link).
+inline bool stillPlanted(Planted kind, const std::string& path, const std::string& outside) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  switch (kind) {
+    case Planted::Fifo: return S_ISFIFO(info.st_mode);
+    case Planted::LinkToFile: return S_ISLNK(info.st_mode) && readFile(outside) == "outside";
+    case Planted::DanglingLink: return S_ISLNK(info.st_mode) && ::access(outside.c_str(), F_OK) != 0;
+    case Planted::Folder: return S_ISDIR(info.st_mode);
+    case Planted::Socket: return S_ISSOCK(info.st_mode);
+    case Planted::Device: return S_ISCHR(info.st_mode);
+  }
+  return false;
 }
 
 // Swallows log output for the test's lifetime and starts with an empty capture.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "device/data_file.hpp"
 #include "device_test_support.hpp"
 
 namespace renovo::device {
@@ -78,6 +79,53 @@ TEST(LocalFiles, MissingFilesAndDirectoriesCannotBeOpened) {
   EXPECT_FALSE(files.exists("missing"));
   EXPECT_EQ(files.openRead("missing"), nullptr);
   EXPECT_EQ(files.openRead("folder"), nullptr);
+}
+
+// The save's path as the game names it (absolute, under the data directory) and as a
+// relative one: whatever stands there but a regular file exists, is neither read nor
+// replaced, costs one line naming it each time, and stays as it was.
+TEST(LocalFiles, AnythingButARegularFileAtAPathIsRefusedWithOneLineAndKept) {
+  for (const auto& planted : testing::plantedKinds()) {
+    for (const bool absolute : {true, false}) {
+      SCOPED_TRACE(std::string(planted.name) + (absolute ? ", absolute path" : ", relative path"));
+      QuietLog quiet;
+      TempDir dir;
+      LocalFiles files(dir.file("data"));
+      const std::string target = dir.file("data/gamesave.save"), outside = dir.file("outside");
+      if (!plant(planted.kind, target, outside)) {
+        ASSERT_EQ(planted.kind, testing::Planted::Device) << "only a device may be beyond this machine";
+        continue;
+      }
+      const std::string path = absolute ? target : "gamesave.save";
+      const std::string refusal = quotedPath(target) + " " + planted.refusal;
+      EXPECT_TRUE(files.exists(path));
+      Log::clearCapture();
+      EXPECT_EQ(files.openRead(path), nullptr);
+      auto lines = Log::captured();
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].find(refusal), 0u) << lines[0];
+      Log::clearCapture();
+      EXPECT_FALSE(files.replace(path, "new save"));
+      lines = Log::captured();
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].find(refusal), 0u) << lines[0];
+      EXPECT_TRUE(stillPlanted(planted.kind, target, outside));
+      EXPECT_EQ(testing::listDirectory(dir.file("data")), (std::set<std::string>{"gamesave.save"}));
+    }
+  }
+}
+
+TEST(LocalFiles, AReplaceThroughALinkedFolderInsideTheDataDirectoryWritesNothingThere) {
+  QuietLog quiet;
+  TempDir dir;
+  LocalFiles files(dir.file("data"));
+  std::filesystem::create_directory(dir.file("elsewhere"));
+  ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("data/slots").c_str()), 0);
+  EXPECT_FALSE(files.replace("slots/one.bin", "bytes"));
+  ASSERT_EQ(Log::captured().size(), 1u);
+  EXPECT_EQ(Log::captured()[0].find(quotedPath(dir.file("data/slots")) + " is a symbolic link"), 0u);
+  EXPECT_TRUE(testing::listDirectory(dir.file("elsewhere")).empty());
+  EXPECT_EQ(files.openRead("slots/one.bin"), nullptr);
 }
 
 // Runs replace in a child that cannot write to the data directory: as root, by

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/data_file.hpp"
 #include "device/desktop_notifications.hpp"
 #include "device_test_support.hpp"
 #include "platform/log.hpp"
@@ -160,6 +161,40 @@ TEST_F(NotificationStoreTest, ReadingOnlyMakesNoFileAndReadsAMissingOneAsEmpty) 
   EXPECT_TRUE(store.scheduled().empty());
   EXPECT_TRUE(store.channels().empty());
   EXPECT_FALSE(std::filesystem::exists(path()));
+}
+
+// A FIFO would hold SQLite up for good and a link would take it outside the data folder:
+// either, at the file or a side file, is refused in one line naming it, left as it is,
+// and the run keeps its notifications in memory.
+TEST_F(NotificationStoreTest, AFifoOrALinkAtTheFileOrASideFileIsRefusedWithOneLine) {
+  using device::testing::Planted;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    for (const Planted kind : {Planted::Fifo, Planted::LinkToFile}) {
+      SCOPED_TRACE(std::string("notifications.sqlite") + suffix + (kind == Planted::Fifo ? " as a FIFO" : " as a link"));
+      device::testing::TempDir here;
+      const std::string file = here.file("notifications.sqlite"), outside = here.file("outside");
+      if (*suffix) SqliteNotificationStore(file).putChannel(channel("A"));
+      ASSERT_TRUE(plant(kind, file + suffix, outside));
+      const std::string refusal = device::quotedPath(file + suffix) +
+                                  (kind == Planted::Fifo ? " is a FIFO, not a regular file" : " is a symbolic link");
+      Log::clearCapture();
+      {
+        SqliteNotificationStore store(file);
+        EXPECT_FALSE(store.persistent());
+        const auto lines = Log::captured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].find("Notifications are kept for this run only: " + file + " cannot be used (" + refusal), 0u)
+            << lines[0];
+        store.putChannel(channel("B"));
+        EXPECT_GT(store.add(note("kept", "2024-05-02T00:00:00"), "B"), 0);
+        EXPECT_EQ(store.scheduled().size(), 1u);
+      }
+      SqliteNotificationStore inspected(file, /*readOnly=*/true);
+      EXPECT_FALSE(inspected.persistent());
+      EXPECT_EQ(inspected.problem().find(refusal), 0u) << inspected.problem();
+      EXPECT_TRUE(stillPlanted(kind, file + suffix, outside));
+    }
+  }
 }
 
 class DesktopNotificationsTest : public NotificationStoreTest {

@@ -13,11 +13,13 @@
 #include <stdexcept>
 #include <variant>
 
+#include "device/data_file.hpp"
 #include "device_test_support.hpp"
 
 namespace renovo::device {
 namespace {
 
+using testing::Planted;
 using testing::QuietLog;
 using testing::TempDir;
 using Value = std::variant<int, std::string>;
@@ -384,6 +386,56 @@ TEST(SqliteSettingsStore, WritesPutOffByALockAreSavedWhenTheStoreClosesOrReporte
     SqliteSettingsStore reopened(path);
     EXPECT_EQ(reopened.getInt("coins"), releasedBeforeClose ? 40 : 1);
   }
+}
+
+// SQLite would follow a link at the database or a side file, and wait for good on a
+// FIFO; the store refuses both before SQLite opens anything, in one line that names the
+// entry, and plays on in memory.
+TEST(SqliteSettingsStore, AFifoOrALinkAtTheDatabaseOrASideFileIsRefusedWithOneLine) {
+  for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
+    for (const Planted kind : {Planted::Fifo, Planted::LinkToFile}) {
+      for (const bool readOnly : {false, true}) {
+        const std::string entry = std::string("settings.sqlite") + suffix;
+        SCOPED_TRACE(entry + (kind == Planted::Fifo ? " as a FIFO" : " as a link") + (readOnly ? ", read-only" : ""));
+        QuietLog quiet;
+        TempDir dir;
+        const std::string path = dir.file("settings.sqlite"), outside = dir.file("outside");
+        if (*suffix) SqliteSettingsStore(path).setInt("coins", 7);
+        ASSERT_TRUE(plant(kind, path + suffix, outside));
+        Log::clearCapture();
+        SqliteStoreOptions options;
+        options.readOnly = readOnly;
+        SqliteSettingsStore store(path, options);
+        EXPECT_FALSE(store.persistent());
+        const std::string refusal =
+            quotedPath(path + suffix) + (kind == Planted::Fifo ? " is a FIFO, not a regular file" : " is a symbolic link");
+        EXPECT_EQ(store.problem().find(refusal), 0u) << store.problem();
+        const auto lines = Log::captured();
+        if (readOnly) {
+          EXPECT_TRUE(lines.empty()) << "the inspecting command reports it";
+        } else {
+          ASSERT_EQ(lines.size(), 1u);
+          EXPECT_NE(lines[0].find("cannot be used (" + refusal), std::string::npos) << lines[0];
+          store.setInt("coins", 12);
+          EXPECT_EQ(store.getInt("coins"), 12);
+        }
+        EXPECT_TRUE(stillPlanted(kind, path + suffix, outside));
+      }
+    }
+  }
+}
+
+TEST(SqliteSettingsStore, ADataFolderReachedThroughALinkKeepsItsSettings) {
+  QuietLog quiet;
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("real"));
+  ASSERT_EQ(::symlink(dir.file("real").c_str(), dir.file("data").c_str()), 0);
+  SqliteSettingsStore(dir.file("data/settings.sqlite")).setInt("coins", 90);
+  SqliteSettingsStore store(dir.file("data/settings.sqlite"));
+  EXPECT_TRUE(store.persistent()) << store.problem();
+  EXPECT_EQ(store.getInt("coins"), 90);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("real/settings.sqlite")));
+  EXPECT_TRUE(Log::captured().empty());
 }
 
 }  // namespace
