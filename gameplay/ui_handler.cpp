@@ -88,7 +88,7 @@ void UI_Handler::showWhatApplies() {
     const bool aiming = !carrying && refs && refs->currentInteractingItem;
     holdBtn->setActive(aiming || (hold && hold->holding()));
   }
-  if (itemText) itemText->setEnabled(!carrying);
+  if (itemText) itemText->gameObject().setActive(!carrying);
   for (std::size_t i = 0; i < toolHighlights.size(); ++i)
     setShown(toolHighlights[i], static_cast<int>(i) == static_cast<int>(curSelectedToolName));
 }
