@@ -28,6 +28,13 @@ MeshRenderer* firstChildRenderer(GameObject& o) {
   return c ? c->gameObject().getComponent<MeshRenderer>() : nullptr;
 }
 
+// What the tool in hand lacks for carrying paint, as one line names it.
+std::string whatTheToolLacks(const GameObject* tool, const Tools_Handler* handler, const MeshRenderer* head) {
+  if (!tool) return "no tool in hand";
+  if (!handler && !head) return tool->name() + " has no Tools_Handler and no first child with a renderer";
+  return tool->name() + (handler ? " has no first child with a renderer" : " has no Tools_Handler");
+}
+
 bool firstChildIsDoor(GameObject& o) {
   Transform* c = o.transform().child(0);
   return c && c->gameObject().compareTag("door");
@@ -147,8 +154,7 @@ void Interactable_Item::takePaint() {
   auto* toolHandler = tool ? tool->getComponent<Tools_Handler>() : nullptr;
   MeshRenderer* head = tool ? firstChildRenderer(*tool) : nullptr;
   if (!toolHandler || !head) {
-    reportMissing(Interact, tool ? tool->name() + " has no Tools_Handler and head with a renderer"
-                                 : std::string("no tool in hand"));
+    reportMissing(Interact, whatTheToolLacks(tool, toolHandler, head));
     return;
   }
   // Whatever is in hand takes the paint, not only the roller.
@@ -173,7 +179,7 @@ void Interactable_Item::wallRules() {
     auto* toolHandler = tool ? tool->getComponent<Tools_Handler>() : nullptr;
     MeshRenderer* head = tool ? firstChildRenderer(*tool) : nullptr;
     if (!toolHandler || !head || !wall) {
-      reportMissing(Interact, !wall ? self.name() + " has no renderer" : std::string("no paint roller in hand"));
+      reportMissing(Interact, !wall ? self.name() + " has no renderer" : whatTheToolLacks(tool, toolHandler, head));
       return;
     }
     if (toolHandler->havePaint) {
@@ -218,7 +224,7 @@ void Interactable_Item::floorRules() {
     auto* toolHandler = tool ? tool->getComponent<Tools_Handler>() : nullptr;
     MeshRenderer* head = tool ? firstChildRenderer(*tool) : nullptr;
     if (!toolHandler || !head || !floor) {
-      reportMissing(Interact, !floor ? self.name() + " has no renderer" : std::string("no paint roller in hand"));
+      reportMissing(Interact, !floor ? self.name() + " has no renderer" : whatTheToolLacks(tool, toolHandler, head));
       return;
     }
     if (toolHandler->havePaint) {

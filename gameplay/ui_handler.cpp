@@ -10,6 +10,7 @@
 #include "gameplay/door_handler.hpp"
 #include "gameplay/game_handler.hpp"
 #include "gameplay/interactable_item.hpp"
+#include "gameplay/long_press_action.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/scene_expectations.hpp"
@@ -72,6 +73,26 @@ void UI_Handler::start() {
   if (Game_Handler* game = Game_Handler::sharedInstance.get()) game->keepSavedCoins(totalCoins);
 }
 
+void UI_Handler::update() { showWhatApplies(); }
+
+void UI_Handler::showWhatApplies() {
+  References* refs = References::sharedInstance.get();
+  Game_Handler* game = Game_Handler::sharedInstance.get();
+  const bool carrying = game && game->selectedObject;
+  setShown(rotateLeftBtn, carrying);
+  setShown(rotateRightBtn, carrying);
+  // While carrying, the aim check stands still and what it last saw is no target; a hold
+  // that is under way is never cut short by hiding its button.
+  if (holdBtn) {
+    auto* hold = holdBtn->getComponent<Long_Press_Action>();
+    const bool aiming = !carrying && refs && refs->currentInteractingItem;
+    holdBtn->setActive(aiming || (hold && hold->holding()));
+  }
+  if (itemText) itemText->gameObject().setActive(!carrying);
+  for (std::size_t i = 0; i < toolHighlights.size(); ++i)
+    setShown(toolHighlights[i], static_cast<int>(i) == static_cast<int>(curSelectedToolName));
+}
+
 void UI_Handler::showCoins() {
   if (coinsTxt) coinsTxt->text = "$" + std::to_string(totalCoins);
   else reportMissing("UI_Handler.coinsTxt", "no coin text to show $" + std::to_string(totalCoins));
@@ -97,6 +118,7 @@ void UI_Handler::SelectTool(int selectTool) {
     setShown(refs->tools[i], chosen);
   }
   refs->currSelectedTool = refs->tools[static_cast<std::size_t>(selectTool)];
+  showWhatApplies();
 }
 
 void UI_Handler::ShowTools(GameObject* btn) {
@@ -362,6 +384,10 @@ const ClassInfo& UI_Handler::staticClass() {
                                      .field("pausebtn", &UI_Handler::pausebtn)
                                      .field("noVideoPanel", &UI_Handler::noVideoPanel)
                                      .field("fadeScreen", &UI_Handler::fadeScreen)
+                                     .field("rotateLeftBtn", &UI_Handler::rotateLeftBtn)
+                                     .field("rotateRightBtn", &UI_Handler::rotateRightBtn)
+                                     .field("holdBtn", &UI_Handler::holdBtn)
+                                     .field("toolHighlights", &UI_Handler::toolHighlights)
                                      .field("curSelectedToolName", &UI_Handler::curSelectedToolName)
                                      .field("isEnoughCoins", &UI_Handler::isEnoughCoins)
                                      .field("isToolsShown", &UI_Handler::isToolsShown)

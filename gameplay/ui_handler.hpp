@@ -54,6 +54,13 @@ class UI_Handler : public Component {
   Ref<GameObject> pausebtn;
   Ref<GameObject> noVideoPanel;
   Ref<GameObject> fadeScreen;
+  // Shown only while they do something (showWhatApplies): the turn buttons while an object
+  // is carried, the hold button while something is aimed at or a hold is under way.
+  Ref<GameObject> rotateLeftBtn;
+  Ref<GameObject> rotateRightBtn;
+  Ref<GameObject> holdBtn;
+  // Element i is shown while tool i is in hand: the tool bar's mark on its button.
+  std::vector<Ref<GameObject>> toolHighlights;
   Tools curSelectedToolName = Tools::EmptyHand;  // written by SelectTool only
   bool isEnoughCoins = true;  // the latest price check
   bool isToolsShown = false;
@@ -108,10 +115,15 @@ class UI_Handler : public Component {
   GameObject* interactingObject() const { return interactingObj.get(); }
   // Shows "$" and the balance.
   void showCoins();
+  // Puts the buttons that depend on play state in step with it: the turn and hold buttons,
+  // the prompt (hidden, its text kept, while an object is carried) and the mark on the
+  // tool in hand. Runs every frame and after a tool is selected.
+  void showWhatApplies();
 
  protected:
   void awake() override;
   void start() override;
+  void update() override;
 
  private:
   // The rewarded ad's completion.

@@ -95,6 +95,30 @@ const BrokenScene brokenScenes[] = {
        EXPECT_EQ(f.ui->paintNumber, 0);
      },
      "Interactable_Item.Interact_with_Item: no tool in hand"},
+    {"PaintWithAToolWithoutAHead",
+     [](GameScene& s) {
+       auto& f = static_cast<FailureHandling&>(s);
+       GameObject* b = f.item("Bucket", "paint");
+       f.make("Paint", b)->addComponent<MeshRenderer>();
+       f.aimAt(b);
+       f.hold(Tools::Broom);
+       f.ui->ActionBtnClicked();
+       EXPECT_EQ(f.desc(b).paintUseNum, 0);
+       EXPECT_FALSE(f.tools[2]->getComponent<Tools_Handler>()->havePaint);
+     },
+     "Interactable_Item.Interact_with_Item: Tool2 has no first child with a renderer"},
+    {"PaintWithAToolWithoutItsHandler",
+     [](GameScene& s) {
+       auto& f = static_cast<FailureHandling&>(s);
+       GameObject* b = f.item("Bucket", "paint");
+       f.make("Paint", b)->addComponent<MeshRenderer>();
+       destroy(f.tools[3]->getComponent<Tools_Handler>());
+       f.aimAt(b);
+       f.hold(Tools::PaintRoller);
+       f.ui->ActionBtnClicked();
+       EXPECT_EQ(f.desc(b).paintUseNum, 0);
+     },
+     "Interactable_Item.Interact_with_Item: Tool3 has no Tools_Handler"},
     {"WallWithoutRenderer",
      [](GameScene& s) {
        auto& f = static_cast<FailureHandling&>(s);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,8 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/room_portals.hpp"
+#include "engine/render/text_fonts.hpp"
+#include "engine/ui/draw_list.hpp"
 #include "engine/ui/touch_controls.hpp"
 #include "gameplay/classes.hpp"
 #include "gameplay/door_placer.hpp"
@@ -398,35 +401,54 @@ TEST_F(HouseScene, CataloguePanelsFitTheScreenBesideTheButtonsAndClearOfTheCross
   }
 }
 
-// A phone held sideways and a window: with every one of the game's buttons showing at
-// once, a touch at the centre of each button reaches that button, and one at the centre
-// of each on-screen control (the joystick, jump, run) misses the UI and reaches the control.
-TEST_F(HouseScene, EveryButtonAndOnScreenControlIsReachedAtItsCentre) {
-  using Part = engine::TouchControls::Part;
-  const char* buttons[] = {"Pause",  "Save",        "Rewarded",     "Action", "Hold", "Open", "Place",
-                           "Cancel", "Rotate Left", "Rotate Right", "Tools",  "Catalogues/Tabs/Paint",
-                           "Catalogues/Tabs/Others"};
-  for (const char* b : buttons) {
+// The game screen's buttons that can show beside the tool bar, and the tool bar's own.
+const char* const kScreenButtons[] = {"Pause",        "Save",         "Rewarded", "Action", "Hold", "Open", "Place", "Cancel",
+                                      "Rotate Left", "Rotate Right", "Tools"};
+const char* const kToolButtons[] = {"Tool Bar/Tool EmptyHand", "Tool Bar/Tool SellingMachine", "Tool Bar/Tool Broom",
+                                    "Tool Bar/Tool PaintRoller", "Tool Bar/Tool Wallpaper", "Tool Bar/Tool FloorTiles",
+                                    "Tool Bar/Tool GrassCutter"};
+
+// Slides the tool bar in as its button does, and then shows every button at once.
+void showEveryButton(engine::World& world) {
+  gameplay::UI_Handler::sharedInstance->ShowTools(GameObject::find("Canvas/Tool Bar"));
+  for (int i = 0; i < 60; ++i) world.frame();
+  GameObject::find("Canvas/Tutorial")->setActive(false);
+  for (const char* b : kScreenButtons) {
     GameObject* o = GameObject::find(std::string("Canvas/") + b);
     ASSERT_NE(o, nullptr) << b;
     o->setActive(true);
   }
-  GameObject::find("Canvas/Tutorial")->setActive(false);
+}
+
+Rect laidOutRect(const GameObject& target) {
+  for (const auto& e : engine::ui::elementsInOrder())
+    if (e.object == &target) return e.screenRect;
+  return {};
+}
+
+// A phone held sideways and a window: with every one of the game's buttons showing at
+// once, the tool bar slid in, a touch at the centre of each button reaches that button,
+// and one at the centre of each on-screen control (the joystick, jump, run) misses the UI
+// and reaches the control.
+TEST_F(HouseScene, EveryButtonAndOnScreenControlIsReachedAtItsCentre) {
+  using Part = engine::TouchControls::Part;
+  std::vector<const char*> buttons(std::begin(kScreenButtons), std::end(kScreenButtons));
+  buttons.insert(buttons.end(), std::begin(kToolButtons), std::end(kToolButtons));
+  buttons.insert(buttons.end(), {"Catalogues/Tabs/Paint", "Catalogues/Tabs/Others"});
+  showEveryButton(*world);
   auto inside = [](const GameObject* hit, const GameObject& target) {
     for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
       if (&t->gameObject() == &target) return true;
     return false;
   };
   auto& screenState = engine::ScreenState::of(*world);
-  for (const Vec2 screen : {Vec2(2400, 1080), Vec2(1280, 720)}) {
+  for (const Vec2 screen : {Vec2(2400, 1080), Vec2(2340, 1080), Vec2(1280, 720)}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
     screenState.width = static_cast<int>(screen.x);
     screenState.height = static_cast<int>(screen.y);
     for (const char* b : buttons) {
       GameObject& target = *GameObject::find(std::string("Canvas/") + b);
-      Rect r{};
-      for (const auto& e : engine::ui::elementsInOrder())
-        if (e.object == &target) r = e.screenRect;
+      const Rect r = laidOutRect(target);
       ASSERT_GT(r.width, 0) << b << " is not laid out";
       GameObject* hit = EventSystem::hitTest(r.center());
       EXPECT_TRUE(inside(hit, target)) << b << " is under " << (hit ? hit->name() : std::string("nothing"));
@@ -442,6 +464,43 @@ TEST_F(HouseScene, EveryButtonAndOnScreenControlIsReachedAtItsCentre) {
       GameObject* hit = EventSystem::hitTest(c.centre);
       EXPECT_EQ(hit, nullptr) << "the " << c.name << " control is under " << hit->name();
       EXPECT_EQ(engine::TouchControls::partAt(screen, c.centre), c.part) << c.name;
+    }
+  }
+}
+
+// Each button's label, measured with the font the window draws it in at the size the
+// screen gives it, fits inside its button on one line or whole words to a line: nothing
+// spills out, wraps inside a word or has to be drawn smaller.
+TEST_F(HouseScene, EveryButtonLabelFitsItsButtonAtItsOwnSize) {
+  engine::TextFonts fonts;
+  if (!fonts.ready() || !fonts.font(24, false)) GTEST_SKIP() << "no DejaVu Sans to measure with";
+  showEveryButton(*world);
+  std::vector<const char*> buttons(std::begin(kScreenButtons), std::end(kScreenButtons));
+  buttons.insert(buttons.end(), std::begin(kToolButtons), std::end(kToolButtons));
+  auto& screenState = engine::ScreenState::of(*world);
+  for (const Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080)}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    screenState.width = static_cast<int>(screen.x);
+    screenState.height = static_cast<int>(screen.y);
+    const auto drawn = engine::buildUiDrawList();
+    for (const char* b : buttons) {
+      GameObject& button = *GameObject::find(std::string("Canvas/") + b);
+      const Rect outer = laidOutRect(button);
+      const engine::UiDrawItem* label = nullptr;
+      for (const auto& item : drawn)
+        if (item.kind == engine::UiDrawItem::Kind::Text && item.object && item.object->transform().parent() == &button.transform())
+          label = &item;
+      ASSERT_NE(label, nullptr) << b << " draws no label";
+      // As the renderer lays it: at the whole pixel size, wrapped to the label's width.
+      const int px = static_cast<int>(std::lround(label->pixelSize));
+      const auto laid = fonts.layOut(label->text, px, label->bold, static_cast<int>(std::ceil(label->rect.width)));
+      EXPECT_EQ(laid.pixelSize, px) << b << ": \"" << label->text << "\" is drawn smaller to fit";
+      EXPECT_LE(laid.width, label->rect.width) << b << ": \"" << label->text << "\"";
+      EXPECT_LE(laid.height, label->rect.height) << b << ": \"" << label->text << "\" takes " << laid.lines.size() << " lines";
+      const Rect& in = label->rect;
+      EXPECT_TRUE(in.x >= outer.x - 0.5f && in.y >= outer.y - 0.5f && in.x + in.width <= outer.x + outer.width + 0.5f &&
+                  in.y + in.height <= outer.y + outer.height + 0.5f)
+          << b << "'s label reaches out of it";
     }
   }
 }

@@ -5,10 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/log.hpp"
 
 namespace renovo::engine::gl {
 
@@ -16,19 +12,9 @@ namespace {
 constexpr int kAtlasSize = 1024;
 constexpr int kWhitePatch = 4;  // pixels square, top left of the atlas
 
-std::string fontPath(bool bold) {
-  if (const char* env = std::getenv("RENOVO_FONT"); env && *env && !bold) return env;
-  const std::string dir = "/usr/share/fonts/truetype/dejavu/";
-  const std::string path = dir + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-  if (bold && !std::filesystem::exists(path)) return dir + "DejaVuSans.ttf";
-  return path;
-}
 }  // namespace
 
 TextRaster::TextRaster() : packer_(kAtlasSize, 1) {
-  // SDL_ttf counts its users, so every raster takes and gives back its own share.
-  ready_ = TTF_Init() == 0;
-  if (!ready_) log(std::string("Text cannot be drawn: ") + TTF_GetError());
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -45,21 +31,6 @@ TextRaster::~TextRaster() {
   for (auto& [k, e] : cache_)
     if (e.own && e.tex.texture) glDeleteTextures(1, &e.tex.texture);
   glDeleteTextures(1, &atlas_);
-  for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  if (ready_) TTF_Quit();
-}
-
-TTF_Font* TextRaster::font(int size, bool bold) {
-  auto key = std::make_pair(size, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontPath(bold).c_str(), size);
-  if (!f && !reported_) {
-    reported_ = true;
-    log("Font " + fontPath(bold) + " cannot be opened: " + TTF_GetError());
-  }
-  fonts_[key] = f;
-  return f;
 }
 
 void TextRaster::clearAtlas() {
@@ -80,7 +51,7 @@ float TextRaster::whiteV() const { return 1.0f - (kWhitePatch * 0.5f) / kAtlasSi
 
 const TextTexture& TextRaster::get(const std::string& text, int size, bool bold, int wrap, int align,
                                    Placement placement) {
-  if (!ready_ || text.empty() || size <= 0) return none_;
+  if (!fonts_.ready() || text.empty() || size <= 0) return none_;
   size = std::min(size, 512);
   const bool packed = placement == Placement::Atlas;
   Key key{text, size, bold, wrap, align, packed};
@@ -88,13 +59,17 @@ const TextTexture& TextRaster::get(const std::string& text, int size, bool bold,
     it->second.lastUsed = frame_;
     return it->second.tex;
   }
-  TTF_Font* f = font(size, bold);
-  if (!f) return none_;
+  // SDL_ttf would break a word that does not fit; the lines come laid out, broken between
+  // words, and are drawn as they are.
+  const TextLines laid = fonts_.layOut(text, size, bold, wrap);
+  TTF_Font* f = fonts_.font(laid.pixelSize, bold);
+  if (!f || laid.lines.empty()) return none_;
+  std::string joined = laid.lines.front();
+  for (std::size_t i = 1; i < laid.lines.size(); ++i) joined += "\n" + laid.lines[i];
   TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                                              : TTF_WRAPPED_ALIGN_LEFT);
   const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap))
-                            : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, joined.c_str(), white, 0);
   if (!s) return none_;
   // RGBA bytes in memory order, rows from the top.
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);

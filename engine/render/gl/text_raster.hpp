@@ -12,8 +12,7 @@
 #include <tuple>
 
 #include "engine/render/shelf_packer.hpp"
-
-typedef struct _TTF_Font TTF_Font;
+#include "engine/render/text_fonts.hpp"
 
 namespace renovo::engine::gl {
 
@@ -34,7 +33,8 @@ class TextRaster {
   TextRaster(const TextRaster&) = delete;
   TextRaster& operator=(const TextRaster&) = delete;
 
-  // `wrapWidth` 0: no wrapping. `align` 0 left, 1 centre, 2 right for wrapped lines.
+  // `wrapWidth` 0: no wrapping; else lines break between words, and a word wider than it
+  // makes the text smaller (TextFonts::layOut). `align` 0 left, 1 centre, 2 right for the lines.
   // A texture of 0 when the text is empty or no font can be had. Text too large for the
   // atlas, or met when it is full, gets a texture of its own. Binds textures while
   // rasterizing.
@@ -50,7 +50,6 @@ class TextRaster {
   float whiteV() const;
 
  private:
-  TTF_Font* font(int pixelSize, bool bold);
   void clearAtlas();
   struct Entry {
     TextTexture tex;
@@ -59,10 +58,8 @@ class TextRaster {
   };
   using Key = std::tuple<std::string, int, bool, int, int, bool>;
   std::map<Key, Entry> cache_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  TextFonts fonts_;
   std::int64_t frame_ = 0;
-  bool ready_ = false;
-  bool reported_ = false;
   TextTexture none_;
   GLuint atlas_ = 0;
   ShelfPacker packer_;
