@@ -15,13 +15,18 @@ namespace {
 
 using device::SimulatedAdNetwork;
 
-// Above everything the game draws.
-constexpr int kAdSortingOrder = 30000;
+// Over every canvas of the game, whatever its sorting order; the banner below the
+// full-screen views, alerts above them all.
+constexpr int kBannerOrder = 0, kAdOrder = 1, kDialogOrder = 2;
 
-GameObject* canvas(const std::string& name, int sortingOrder) {
+// A view that takes all input while it shows, or, for the banner, a strip beside the game.
+GameObject* canvas(const std::string& name, int sortingOrder, bool modal) {
   GameObject* root = GameObject::create(name);
-  root->addComponent<Canvas>()->sortingOrder = sortingOrder;
+  auto* c = root->addComponent<Canvas>();
+  c->sortingLayer = SortingLayer::Ads;
+  c->sortingOrder = sortingOrder;
   root->addComponent<CanvasHitTester>();
+  if (modal) root->addComponent<ModalPanel>();
   keepAcrossScenes(root);
   return root;
 }
@@ -100,7 +105,7 @@ void AdViews::syncAd() {
   if (!shown) return;
   const bool rewarded = shown->format == SimulatedAdNetwork::Format::Rewarded;
   if (!ad_) {
-    GameObject* root = canvas("Ad Overlay", kAdSortingOrder);
+    GameObject* root = canvas("Ad Overlay", kAdOrder, true);
     ad_ = root;
     // The whole screen: nothing of the game below can be touched while an ad shows.
     image(*filling(*root, "Backdrop"), rewarded ? Color(0.09f, 0.16f, 0.27f, 1) : Color(0.16f, 0.11f, 0.22f, 1));
@@ -136,7 +141,7 @@ void AdViews::syncBanner() {
     return;
   }
   if (banner_) return;
-  GameObject* root = canvas("Ad Banner", kAdSortingOrder - 1);
+  GameObject* root = canvas("Ad Banner", kBannerOrder, false);
   banner_ = root;
   const bool top = banner->position == BannerPosition::TopCenter;
   const Vec2 anchor{0.5f, top ? 1.0f : 0.0f};
@@ -152,7 +157,7 @@ void AdViews::syncDialog() {
     return;
   }
   if (dialog_) return;
-  GameObject* root = canvas("Rating Dialog", kAdSortingOrder + 1);
+  GameObject* root = canvas("Rating Dialog", kDialogOrder, true);
   dialog_ = root;
   image(*filling(*root, "Shade"), Color(0, 0, 0, 0.45f));
   GameObject* card = child(*root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 290});
