@@ -85,8 +85,16 @@ void remove(Ref<GameObject>& view) {
 AdViews::AdViews(device::SimulatedAdNetwork& network, device::SimulatedInAppReview& review)
     : network_(network), review_(review) {}
 
+AdViews::~AdViews() { network_.setScreenListener(nullptr); }
+
 void AdViews::attach(engine::World& world) {
   world.addStageHook(engine::Stage::Input, [this] { sync(); });
+  // The ad covers the game from the moment it shows, and frees it the moment it closes;
+  // the closed view itself goes at the next sync (it may be its own close button calling).
+  network_.setScreenListener([this] {
+    if (network_.adOnScreen()) syncAd();
+    else if (ad_) ad_->setActive(false);
+  });
 }
 
 void AdViews::sync() {
@@ -98,7 +106,7 @@ void AdViews::sync() {
 void AdViews::syncAd() {
   const auto& shown = network_.adOnScreen();
   const int kind = shown ? static_cast<int>(shown->format) : -1;
-  if (kind != adKind_ || (shown && !ad_)) {
+  if (kind != adKind_ || (shown && (!ad_ || !ad_->activeSelf()))) {
     remove(ad_);
     adKind_ = kind;
   }
