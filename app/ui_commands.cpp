@@ -2,6 +2,7 @@
 // type PATH TEXT, and screenshot FILE (window mode).
 #include "app/script_runner.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/ui/ui_tree.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
@@ -28,7 +29,8 @@ void requireInteractable(ScriptContext& ctx, const Selectable& s, const std::str
 bool heldByModal(const GameObject& o, const std::string& path) {
   if (!EventSystem::isHeldByModal(o)) return false;
   const ModalPanel* modal = EventSystem::shownModal();
-  log("Input to " + path + " held back: " + (modal ? modal->gameObject().name() : std::string("a modal panel")) +
+  const Canvas* canvas = modal ? engine::ui::rootCanvasOf(modal->gameObject()) : nullptr;
+  log("Input to " + path + " held back: " + (canvas ? canvas->gameObject().name() : std::string("a modal panel")) +
       " takes all input");
   return true;
 }
