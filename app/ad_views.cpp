@@ -132,6 +132,8 @@ void AdViews::syncAd() {
     Button* close = button(*root, "Close", "X", {1, 1}, {-48, -48}, {64, 64}, Color(1, 1, 1, 0.92f),
                            Color(0.15f, 0.15f, 0.2f, 1));
     close->onClick.addListener([this] { network_.closeAd(); });
+    // A pad closes it with B, as it backs out of the game's panels.
+    root->addComponent<GamepadShortcuts>()->b = {Ref<GameObject>(&close->gameObject())};
   }
   if (rewarded && adCountdown_) {
     auto* t = adCountdown_->getComponent<Text>();
@@ -183,6 +185,7 @@ void AdViews::syncDialog() {
   Button* later = button(*card, "Not Now", "Not now", {0.5f, 0}, {0, 40}, {180, 44}, Color(0.9f, 0.9f, 0.92f, 1),
                          Color(0.1f, 0.4f, 0.8f, 1));
   later->onClick.addListener([this] { review_.dismissDialog(0); });
+  root->addComponent<GamepadShortcuts>()->b = {Ref<GameObject>(&later->gameObject())};
 }
 
 }  // namespace renovo::app
