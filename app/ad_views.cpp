@@ -15,9 +15,10 @@ namespace {
 
 using device::SimulatedAdNetwork;
 
-// Over every canvas of the game, whatever its sorting order; the banner below the
-// full-screen views, alerts above them all.
-constexpr int kBannerOrder = 0, kAdOrder = 1, kDialogOrder = 2;
+// Over every canvas of the game, whatever its sorting order; alerts above them all. The
+// rating dialog never opens over an ad, but an ad may come while it is open: the ad then
+// covers it, as a phone starts an ad over the store's dialog, until it closes.
+constexpr int kBannerOrder = 0, kDialogOrder = 1, kAdOrder = 2;
 
 // A view that takes all input while it shows, or, for the banner, a strip beside the game.
 GameObject* canvas(const std::string& name, int sortingOrder, bool modal) {
