@@ -15,13 +15,19 @@ namespace {
 
 using device::SimulatedAdNetwork;
 
-// Above everything the game draws.
-constexpr int kAdSortingOrder = 30000;
+// Over every canvas of the game, whatever its sorting order; alerts above them all. The
+// rating dialog never opens over an ad, but an ad may come while it is open: the ad then
+// covers it, as a phone starts an ad over the store's dialog, until it closes.
+constexpr int kBannerOrder = 0, kDialogOrder = 1, kAdOrder = 2;
 
-GameObject* canvas(const std::string& name, int sortingOrder) {
+// A view that takes all input while it shows, or, for the banner, a strip beside the game.
+GameObject* canvas(const std::string& name, int sortingOrder, bool modal) {
   GameObject* root = GameObject::create(name);
-  root->addComponent<Canvas>()->sortingOrder = sortingOrder;
+  auto* c = root->addComponent<Canvas>();
+  c->sortingLayer = SortingLayer::Ads;
+  c->sortingOrder = sortingOrder;
   root->addComponent<CanvasHitTester>();
+  if (modal) root->addComponent<ModalPanel>();
   keepAcrossScenes(root);
   return root;
 }
@@ -80,8 +86,16 @@ void remove(Ref<GameObject>& view) {
 AdViews::AdViews(device::SimulatedAdNetwork& network, device::SimulatedInAppReview& review)
     : network_(network), review_(review) {}
 
+AdViews::~AdViews() { network_.setScreenListener(nullptr); }
+
 void AdViews::attach(engine::World& world) {
   world.addStageHook(engine::Stage::Input, [this] { sync(); });
+  // The ad covers the game from the moment it shows, and frees it the moment it closes;
+  // the closed view itself goes at the next sync (it may be its own close button calling).
+  network_.setScreenListener([this] {
+    if (network_.adOnScreen()) syncAd();
+    else if (ad_) ad_->setActive(false);
+  });
 }
 
 void AdViews::sync() {
@@ -93,14 +107,14 @@ void AdViews::sync() {
 void AdViews::syncAd() {
   const auto& shown = network_.adOnScreen();
   const int kind = shown ? static_cast<int>(shown->format) : -1;
-  if (kind != adKind_ || (shown && !ad_)) {
+  if (kind != adKind_ || (shown && (!ad_ || !ad_->activeSelf()))) {
     remove(ad_);
     adKind_ = kind;
   }
   if (!shown) return;
   const bool rewarded = shown->format == SimulatedAdNetwork::Format::Rewarded;
   if (!ad_) {
-    GameObject* root = canvas("Ad Overlay", kAdSortingOrder);
+    GameObject* root = canvas("Ad Overlay", kAdOrder, true);
     ad_ = root;
     // The whole screen: nothing of the game below can be touched while an ad shows.
     image(*filling(*root, "Backdrop"), rewarded ? Color(0.09f, 0.16f, 0.27f, 1) : Color(0.16f, 0.11f, 0.22f, 1));
@@ -119,6 +133,8 @@ void AdViews::syncAd() {
     Button* close = button(*root, "Close", "X", {1, 1}, {-48, -48}, {64, 64}, Color(1, 1, 1, 0.92f),
                            Color(0.15f, 0.15f, 0.2f, 1));
     close->onClick.addListener([this] { network_.closeAd(); });
+    // A pad closes it with B, as it backs out of the game's panels.
+    root->addComponent<GamepadShortcuts>()->b = {Ref<GameObject>(&close->gameObject())};
   }
   if (rewarded && adCountdown_) {
     auto* t = adCountdown_->getComponent<Text>();
@@ -136,7 +152,7 @@ void AdViews::syncBanner() {
     return;
   }
   if (banner_) return;
-  GameObject* root = canvas("Ad Banner", kAdSortingOrder - 1);
+  GameObject* root = canvas("Ad Banner", kBannerOrder, false);
   banner_ = root;
   const bool top = banner->position == BannerPosition::TopCenter;
   const Vec2 anchor{0.5f, top ? 1.0f : 0.0f};
@@ -152,7 +168,7 @@ void AdViews::syncDialog() {
     return;
   }
   if (dialog_) return;
-  GameObject* root = canvas("Rating Dialog", kAdSortingOrder + 1);
+  GameObject* root = canvas("Rating Dialog", kDialogOrder, true);
   dialog_ = root;
   image(*filling(*root, "Shade"), Color(0, 0, 0, 0.45f));
   GameObject* card = child(*root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 290});
@@ -170,6 +186,7 @@ void AdViews::syncDialog() {
   Button* later = button(*card, "Not Now", "Not now", {0.5f, 0}, {0, 40}, {180, 44}, Color(0.9f, 0.9f, 0.92f, 1),
                          Color(0.1f, 0.4f, 0.8f, 1));
   later->onClick.addListener([this] { review_.dismissDialog(0); });
+  root->addComponent<GamepadShortcuts>()->b = {Ref<GameObject>(&later->gameObject())};
 }
 
 }  // namespace renovo::app

@@ -21,6 +21,9 @@ namespace renovo::app {
 class AdViews {
  public:
   AdViews(device::SimulatedAdNetwork& network, device::SimulatedInAppReview& review);
+  ~AdViews();
+  AdViews(const AdViews&) = delete;
+  AdViews& operator=(const AdViews&) = delete;
   // Joins the world's frame, after the stand-ins have delivered their events.
   void attach(engine::World& world);
   // Brings the views in line with what is on screen now.

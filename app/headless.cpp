@@ -4,9 +4,11 @@
 #include <iostream>
 #include <thread>
 
+#include "app/ad_views.hpp"
 #include "app/script_runner.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
+#include "device/default_services.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 
@@ -28,6 +30,9 @@ int runHeadless(const AppOptions& options) {
   auto session = AppSession::open(options, true, std::cerr);
   if (!session) return 1;
   engine::World& world = session->world();
+  // The ads' views are there headless too: what they cover cannot be pressed.
+  AdViews adViews(session->services().adNetwork, session->services().review);
+  adViews.attach(world);
   clearStopRequest();
   installStopSignals();
   if (!options.scriptPath.empty())

@@ -2,7 +2,9 @@
 // type PATH TEXT, and screenshot FILE (window mode).
 #include "app/script_runner.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/ui/ui_tree.hpp"
 #include "engine/core/world.hpp"
+#include "platform/log.hpp"
 #include "platform/ui.hpp"
 
 namespace renovo::app {
@@ -22,6 +24,17 @@ void requireInteractable(ScriptContext& ctx, const Selectable& s, const std::str
   if (!s.interactable) ctx.fail(std::string(s.classInfo().name) + " on " + path + " is not interactable");
 }
 
+// A player's press under an ad or a dialog lands on that instead: it does nothing here, and
+// the log says so.
+bool heldByModal(const GameObject& o, const std::string& path) {
+  if (!EventSystem::isHeldByModal(o)) return false;
+  const ModalPanel* modal = EventSystem::shownModal();
+  const Canvas* canvas = modal ? engine::ui::rootCanvasOf(modal->gameObject()) : nullptr;
+  log("Input to " + path + " held back: " + (canvas ? canvas->gameObject().name() : std::string("a modal panel")) +
+      " takes all input");
+  return true;
+}
+
 }  // namespace
 
 void registerUiCommands(ScriptRunner& runner) {
@@ -29,7 +42,7 @@ void registerUiCommands(ScriptRunner& runner) {
     ctx.requireArgs(args, 1, 1, "PATH");
     auto& b = control<Button>(ctx, args[0].text);
     requireInteractable(ctx, b, args[0].text);
-    b.press();
+    if (!heldByModal(b.gameObject(), args[0].text)) b.press();
   });
 
   runner.addCommand("pointer", [](const ScriptArgs& args, ScriptContext& ctx) {
@@ -38,6 +51,7 @@ void registerUiCommands(ScriptRunner& runner) {
     if (which != "down" && which != "up") ctx.fail("wants down or up, not \"" + which + "\"");
     GameObject& o = ctx.object(args[1].text);
     if (!o.activeInHierarchy()) ctx.fail(args[1].text + " is not active");
+    if (heldByModal(o, args[1].text)) return;
     int handled = 0;
     const PointerEventData data{Vec2(0, 0), -1};
     std::vector<Ref<Component>> list;
@@ -64,13 +78,14 @@ void registerUiCommands(ScriptRunner& runner) {
     if (state != "on" && state != "off") ctx.fail("wants on or off, not \"" + state + "\"");
     auto& t = control<Toggle>(ctx, args[0].text);
     requireInteractable(ctx, t, args[0].text);
-    t.setIsOn(state == "on");
+    if (!heldByModal(t.gameObject(), args[0].text)) t.setIsOn(state == "on");
   });
 
   runner.addCommand("type", [](const ScriptArgs& args, ScriptContext& ctx) {
     ctx.requireArgs(args, 2, 2, "PATH TEXT");
     auto& f = control<InputField>(ctx, args[0].text);
     requireInteractable(ctx, f, args[0].text);
+    if (heldByModal(f.gameObject(), args[0].text)) return;
     // As a player who selects everything and types: the text is replaced, one character
     // at a time, and the edit ends.
     f.focus();

@@ -12,7 +12,8 @@ std::string unsavedNotice(const std::string& dataDir) {
 GameObject& showUnsavedNotice(engine::World& world, const std::string& text) {
   Scene& kept = world.persistentScene();
   GameObject& root = *world.createObject("Unsaved Notice", kept);
-  root.addComponent<Canvas>()->sortingOrder = 1000;
+  // A notice: drawn with the alerts, over every canvas of the game, and never in the way.
+  root.addComponent<Canvas>()->sortingLayer = SortingLayer::Alerts;
   auto* scaler = root.addComponent<CanvasScaler>();
   scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {1280, 720};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +48,7 @@ struct NumberField {
   double* (*slot)(DeploymentConfig&);
   double min;
   double max;
+  bool whole = false;  // a count
 };
 
 constexpr NumberField kNumberFields[] = {
@@ -59,6 +61,8 @@ constexpr NumberField kNumberFields[] = {
     {"ad_network", "banner_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.bannerFillRate; }, 0, 1},
     {"ad_network", "rewarded_ad_length", [](DeploymentConfig& c) { return &c.adNetwork.rewardedAdLength; }, 0, 3600},
     {"in_app_review", "answer_delay", [](DeploymentConfig& c) { return &c.review.answerDelay; }, 0, 3600},
+    {"in_app_review", "quota", [](DeploymentConfig& c) { return &c.review.quota; }, 0, 1000, true},
+    {"in_app_review", "quota_days", [](DeploymentConfig& c) { return &c.review.quotaDays; }, 1, 36500},
     {"inhouse_ads", "connect_timeout", [](DeploymentConfig& c) { return &c.http.connectTimeout; }, 0.1, 600},
     {"inhouse_ads", "timeout", [](DeploymentConfig& c) { return &c.http.timeout; }, 0.1, 3600},
     {"inhouse_ads", "max_body", [](DeploymentConfig& c) { return &c.http.maxBody; }, 1, 1073741824},
@@ -272,8 +276,10 @@ std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, st
       const Field* field = findField(section, key.str());
       if (const NumberField* number = findNumberField(section, key.str())) {
         const std::optional<double> value = node.value<double>();
-        const std::string range = "a number from " + shortest(number->min) + " to " + shortest(number->max);
-        if (!node.is_number() || !value || !(*value >= number->min && *value <= number->max)) {
+        const std::string range = std::string(number->whole ? "a whole number" : "a number") + " from " +
+                                  shortest(number->min) + " to " + shortest(number->max);
+        if (!node.is_number() || !value || !(*value >= number->min && *value <= number->max) ||
+            (number->whole && *value != std::floor(*value))) {
           problems.push_back({line, wrongType(path, node.source(), name, range.c_str())});
         } else {
           *number->slot(config) = *value;

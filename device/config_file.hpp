@@ -4,7 +4,7 @@
 //   [inhouse_ads]  base_address, ca_file, the HTTP time limits and size caps
 //   [store]        developer_page
 //   [ad_network]   the simulated ad network's delays, fill rates and rewarded length
-//   [in_app_review] the simulated review flow's answer delay and failure
+//   [in_app_review] the simulated review flow's answer delay, failure and quota
 #include <optional>
 #include <string>
 

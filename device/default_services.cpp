@@ -16,9 +16,13 @@ DeviceServices::DeviceServices(const std::string& dataDirectory, DeploymentConfi
       links(std::move(linkProgram)),
       config(std::move(deployment)),
       adNetwork(config),
-      review(config.review),
+      review(config.review, files.dataPath() + "/store-review-quota.txt",
+             [this] { return secondsSinceEpoch(localClock().now()); }),
       http(config),
-      images(http, files.dataPath(), config.http) {}
+      images(http, files.dataPath(), config.http) {
+  // The store's dialog does not come up over an ad; it waits for the ad to go.
+  review.setWaitWhile([this] { return adNetwork.adOnScreen().has_value(); });
+}
 
 DeviceServices::~DeviceServices() {
   Services& current = Services::current();

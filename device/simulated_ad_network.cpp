@@ -112,6 +112,7 @@ void SimulatedAdNetwork::show(Format format, const std::string& adUnitId, const 
   }
   slot = Slot::Empty;
   onScreen_ = OnScreen{format, adUnitId, now_, false};
+  if (screenChanged_) screenChanged_();
   later(0, [&events, adUnitId, shownInfo] { events.displayed.raise(adUnitId, shownInfo); });
   if (format == Format::Rewarded)
     later(0, [&events, adUnitId, shownInfo] { events.revenuePaid.raise(adUnitId, shownInfo); });
@@ -146,6 +147,7 @@ void SimulatedAdNetwork::closeAd() {
   const std::string unit = onScreen_->adUnitId;
   const AdInfo closed = info(unit);
   onScreen_.reset();
+  if (screenChanged_) screenChanged_();
   later(0, [&events, unit, closed] { events.hidden.raise(unit, closed); });
 }
 

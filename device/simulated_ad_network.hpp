@@ -59,6 +59,9 @@ class SimulatedAdNetwork final : public AdNetwork {
   // The next show fails to display.
   void failNextDisplay() { failNextDisplay_ = true; }
   const std::optional<OnScreen>& adOnScreen() const { return onScreen_; }
+  // Runs the moment an ad comes on screen or goes, before the game hears of it: the screen
+  // is the ad's, or the game's again, at once.
+  void setScreenListener(std::function<void()> listener) { screenChanged_ = std::move(listener); }
   // An ad of the format has loaded for the deployment's unit and waits to be shown.
   bool isLoaded(Format format) const { return isReady(format, unitOf(format)); }
   // The ad on screen pays its reward if it is rewarded and has not yet, then closes.
@@ -122,6 +125,7 @@ class SimulatedAdNetwork final : public AdNetwork {
   std::optional<bool> forcedFill_[2];
   bool failNextDisplay_ = false;
   std::optional<OnScreen> onScreen_;
+  std::function<void()> screenChanged_;
   std::optional<Banner> banner_;
   std::mt19937 random_;
   double now_ = 0;

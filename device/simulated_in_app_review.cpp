@@ -1,6 +1,7 @@
 #include "device/simulated_in_app_review.hpp"
 
 #include <algorithm>
+#include <ctime>
 
 namespace renovo::device {
 
@@ -16,9 +17,25 @@ class SimulatedInAppReview::Client final : public ReviewClient {
   SimulatedInAppReview& store_;
 };
 
-SimulatedInAppReview::SimulatedInAppReview(const InAppReviewBehaviour& behaviour)
+namespace {
+ReviewQuota::Rules rulesOf(const InAppReviewBehaviour& behaviour) {
+  return {static_cast<int>(behaviour.quota), behaviour.quotaDays};
+}
+}  // namespace
+
+SimulatedInAppReview::SimulatedInAppReview(double answerDelay)
+    : answerDelay_(answerDelay), quota_({}, rulesOf(InAppReviewBehaviour{})) {}
+
+SimulatedInAppReview::SimulatedInAppReview(const InAppReviewBehaviour& behaviour, std::string quotaPath,
+                                           std::function<std::int64_t()> wallClock)
     : answerDelay_(behaviour.answerDelay),
-      failure_(errorCodeNamed(behaviour.failure).value_or(ReviewErrorCode::NoError)) {}
+      failure_(errorCodeNamed(behaviour.failure).value_or(ReviewErrorCode::NoError)),
+      wallClock_(std::move(wallClock)),
+      quota_(std::move(quotaPath), rulesOf(behaviour)) {}
+
+std::int64_t SimulatedInAppReview::wallNow() const {
+  return wallClock_ ? wallClock_() : static_cast<std::int64_t>(std::time(nullptr));
+}
 
 namespace {
 constexpr SimulatedInAppReview::NamedFailure kFailures[] = {
@@ -59,6 +76,24 @@ std::shared_ptr<ReviewOperation<ReviewLaunchResult>> SimulatedInAppReview::launc
     operation->complete(ReviewErrorCode::ErrorUnknown);
     return operation;
   }
+  if (busy_ && busy_()) waiting_.push_back(operation);
+  else open(operation);
+  return operation;
+}
+
+void SimulatedInAppReview::open(const std::shared_ptr<ReviewOperation<ReviewLaunchResult>>& operation) {
+  // A second launch while the dialog is up is the same dialog.
+  if (dialogOpen_) {
+    openLaunches_.push_back(operation);
+    return;
+  }
+  const std::int64_t now = wallNow();
+  if (!quota_.allows(now)) {
+    ++refusals_;
+    operation->complete(ReviewErrorCode::NoError);
+    return;
+  }
+  quota_.recordShown(now);
   ++launches_;
   if (dialogsStayOpen_) {
     dialogOpen_ = true;
@@ -66,13 +101,13 @@ std::shared_ptr<ReviewOperation<ReviewLaunchResult>> SimulatedInAppReview::launc
   } else {
     operation->complete(ReviewErrorCode::NoError);
   }
-  return operation;
 }
 
 void SimulatedInAppReview::dismissDialog(int stars) {
   if (!dialogOpen_) return;
   dialogOpen_ = false;
   lastStars_ = std::clamp(stars, 0, 5);
+  if (lastStars_ > 0) quota_.recordRating();
   auto open = std::move(openLaunches_);
   openLaunches_.clear();
   for (auto& operation : open) operation->complete(ReviewErrorCode::NoError);
@@ -88,6 +123,10 @@ void SimulatedInAppReview::advance(double now) {
     pending_.erase(due);
     fire();
   }
+  if (waiting_.empty() || (busy_ && busy_())) return;
+  auto ready = std::move(waiting_);
+  waiting_.clear();
+  for (auto& operation : ready) open(operation);
 }
 
 }  // namespace renovo::device

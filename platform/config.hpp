@@ -16,10 +16,14 @@ struct AdNetworkBehaviour {
 
 // How the desktop's stand-in for the store's review flow answers: after `answerDelay`
 // seconds, with success ("none") or the failure named here ("error_unknown",
-// "play_store_not_found", "play_store_version_outdated", "client_not_available").
+// "play_store_not_found", "play_store_version_outdated", "client_not_available"). Like a
+// phone's store it shows at most `quota` rating dialogs in any `quotaDays` days, and none
+// once the player has rated.
 struct InAppReviewBehaviour {
   double answerDelay = 0.25;
   std::string failure = "none";
+  double quota = 3;
+  double quotaDays = 365;
 };
 
 // How the HTTP client fetches the in-house ads and their pictures. Seconds and bytes.

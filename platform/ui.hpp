@@ -36,6 +36,9 @@ enum class ImageType { Simple, Filled };
 // A bar from the left, a bar from the bottom, or a slice of a turn from the top.
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// Bands of canvases, drawn in this order whatever their sorting orders: the scenes' own
+// canvases, then what the ad network puts over the game, then alerts and notices.
+enum class SortingLayer { Default, Ads, Alerts };
 
 // These enumerations cross the field tables by name ("MiddleCenter") or number.
 template <class E>
@@ -68,6 +71,8 @@ inline const char* E_name(FillMethod) { return "FillMethod"; }
 inline std::vector<const char*> E_names(FillMethod) { return {"Horizontal", "Vertical", "Radial360"}; }
 inline const char* E_name(ScaleMode) { return "ScaleMode"; }
 inline std::vector<const char*> E_names(ScaleMode) { return {"ConstantPixelSize", "ScaleWithScreenSize"}; }
+inline const char* E_name(SortingLayer) { return "SortingLayer"; }
+inline std::vector<const char*> E_names(SortingLayer) { return {"Default", "Ads", "Alerts"}; }
 template <>
 struct FieldTraits<TextAnchor> : NamedEnumTraits<TextAnchor> {};
 template <>
@@ -76,6 +81,8 @@ template <>
 struct FieldTraits<FillMethod> : NamedEnumTraits<FillMethod> {};
 template <>
 struct FieldTraits<ScaleMode> : NamedEnumTraits<ScaleMode> {};
+template <>
+struct FieldTraits<SortingLayer> : NamedEnumTraits<SortingLayer> {};
 
 // Where a UI object sits inside its parent's rectangle. Anchors are shares of the parent's
 // size; offsets are canvas units from the anchors: offsetMin from anchorMin to the bottom
@@ -105,15 +112,28 @@ class RectLayout : public Component {
   Canvas* canvas() const;
 };
 
-// A screen-space overlay. Only canvases at the top (not inside another canvas) sort by
-// sortingOrder; one inside another draws as part of it.
+// A screen-space overlay. Only canvases at the top (not inside another canvas) sort, by
+// sortingLayer and then by sortingOrder; one inside another draws as part of it.
 class Canvas : public Component {
   RENOVO_COMPONENT(Canvas)
+  SortingLayer sortingLayer = SortingLayer::Default;
   int sortingOrder = 0;
   // Canvas units to pixels: from the CanvasScaler on the same object, else 1.
   float scaleFactor() const;
   // The whole screen in canvas units.
   Vec2 size() const;
+};
+
+// Makes what its object shows take all input while the object is active and the component
+// enabled: pointers reach only its canvas and those drawn above it (a press beside it goes
+// nowhere, not to the touch controls), pad shortcuts of lower canvases do not fire, and
+// the game's Input reads see nothing pressed or moved. An ad, a rating dialog and an alert
+// with buttons carry one; a notice that only waits for its time does not.
+class ModalPanel : public Component {
+  RENOVO_COMPONENT(ModalPanel)
+
+ protected:
+  void onEnable() override;
 };
 
 // Scales a canvas to the screen: at a constant pixel size (scaleFactor), or from a
@@ -323,6 +343,12 @@ struct EventSystem {
   static GameObject* hitTest(Vec2 screenPoint);
   // Whether a pointer (mouse -1, or a finger) went down on the UI and is still held.
   static bool isPointerOverUi(int pointerId = -1);
+  // The modal panel that takes all input now: of those shown, the one on the canvas drawn
+  // on top. Null when none shows.
+  static ModalPanel* shownModal();
+  // Whether a shown modal panel keeps input from a UI object: the object's canvas is drawn
+  // below the panel's (or not at all).
+  static bool isHeldByModal(const GameObject& uiObject);
 };
 
 }  // namespace renovo

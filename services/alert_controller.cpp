@@ -28,6 +28,10 @@ void AlertController::ShowAlertWithoutButtonsAndtimeout(const std::string& text,
   if (AlertView) AlertView->setActive(true);
   if (OKButton) OKButton->gameObject().setActive(false);
   if (CancelButton) CancelButton->gameObject().setActive(false);
+  // With nothing to press, a notice keeps no input from the game, also while it waits out
+  // a pause (its time is game time).
+  if (auto* modal = AlertView ? AlertView->getComponent<ModalPanel>() : nullptr) modal->setEnabled(false);
+  if (auto* pointers = getComponent<CanvasHitTester>()) pointers->setEnabled(false);
   invoke("hideAlert", static_cast<float>(timeout));
 }
 

@@ -5,12 +5,15 @@
 
 #include "engine/input/input_system.hpp"
 #include "platform/input.hpp"
+#include "platform/ui.hpp"
 
 namespace renovo {
 
 namespace {
-// Reads never make the system: a read from inside a stage hook must not add a hook.
+// Reads never make the system: a read from inside a stage hook must not add a hook. While
+// a modal panel shows (an ad, a dialog) the game reads nothing pressed or moved.
 const engine::InputSystem* system() {
+  if (EventSystem::shownModal()) return nullptr;
   return engine::InputSystem::find(engine::World::current());
 }
 

@@ -8,6 +8,7 @@ void registerUiClasses() {
   Canvas::staticClass();
   CanvasScaler::staticClass();
   CanvasHitTester::staticClass();
+  ModalPanel::staticClass();
   Graphic::staticClass();
   Text::staticClass();
   Image::staticClass();

@@ -73,7 +73,10 @@ Vec2 Canvas::size() const {
 }
 
 const ClassInfo& Canvas::staticClass() {
-  static const ClassInfo& info = ClassBuilder<Canvas>("Canvas").field("sortingOrder", &Canvas::sortingOrder).build();
+  static const ClassInfo& info = ClassBuilder<Canvas>("Canvas")
+                                     .field("sortingLayer", &Canvas::sortingLayer)
+                                     .field("sortingOrder", &Canvas::sortingOrder)
+                                     .build();
   return info;
 }
 

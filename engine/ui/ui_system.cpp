@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/screen.hpp"
 #include "engine/input/input_system.hpp"
@@ -73,7 +74,15 @@ void sendTo(GameObject* o, Call call) {
 
 GameObject* EventSystem::hitTest(Vec2 point) {
   const auto elements = engine::ui::elementsInOrder();
+  // Nothing below a shown modal panel's canvas is reached.
+  const ModalPanel* modal = shownModal();
+  const Canvas* floor = modal ? engine::ui::rootCanvasOf(modal->gameObject()) : nullptr;
+  bool onFloor = false;
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (floor) {
+      if (it->canvas == floor) onFloor = true;
+      else if (onFloor) break;
+    }
     if (!it->screenRect.contains(point)) continue;
     if (it->clipped && !it->clip.contains(point)) continue;
     auto* tester = it->canvas->gameObject().getComponent<CanvasHitTester>();
@@ -181,8 +190,12 @@ void UiSystem::pressShortcuts(const InputSystem& input) {
     // The first bound button that shows and that a press at its centre would reach.
     std::vector<engine::ui::Element> elements;
     // The topmost canvas with a binding for the button takes it: an alert before the game.
+    // A shown modal panel's canvas is the last one asked.
+    const ModalPanel* modal = EventSystem::shownModal();
+    const Canvas* floor = modal ? engine::ui::rootCanvasOf(modal->gameObject()) : nullptr;
     const auto canvases = engine::ui::rootCanvasesInOrder();
     for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+      if (ci != canvases.rbegin() && *std::prev(ci) == floor) break;
       Canvas* canvas = *ci;
       auto* shortcuts = canvas->gameObject().getComponent<GamepadShortcuts>();
       if (!shortcuts || !shortcuts->enabled()) continue;
@@ -218,7 +231,8 @@ void UiSystem::pointerDown(int id, Vec2 p) {
   if (!hit) {
     // Touching elsewhere ends typing, as on a phone.
     focus(nullptr);
-    if (id >= 0 && touch_.fingerDown(world_, id, p)) {
+    // Beside a modal panel a finger neither walks nor looks.
+    if (id >= 0 && !EventSystem::shownModal() && touch_.fingerDown(world_, id, p)) {
       press.touchControl = true;
       presses_[id] = press;
     }

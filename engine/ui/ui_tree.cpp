@@ -55,7 +55,10 @@ std::vector<Canvas*> rootCanvasesInOrder() {
   std::vector<Canvas*> out;
   for (Canvas* c : findObjectsOfType<Canvas>())
     if (c->enabled() && rootCanvasOf(c->gameObject()) == c) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+    return a->sortingOrder < b->sortingOrder;
+  });
   return out;
 }
 

@@ -27,7 +27,8 @@ struct Element {
 // The overlap of two rectangles (empty, of zero size, when they do not meet).
 Rect intersect(const Rect& a, const Rect& b);
 
-// Enabled root canvases on active objects, lowest sortingOrder first (scene order breaks ties).
+// Enabled root canvases on active objects, lowest sortingLayer first, within a layer lowest
+// sortingOrder first (scene order breaks ties).
 std::vector<Canvas*> rootCanvasesInOrder();
 // Every active object on those canvases, each after its parent and earlier siblings: the
 // later an element, the more on top.

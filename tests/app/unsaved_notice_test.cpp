@@ -6,6 +6,7 @@
 
 #include "app/binary_support.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ui_tree.hpp"
 #include "platform/sprite.hpp"
 #include "platform/ui.hpp"
 #include "ui/ui_probe.hpp"
@@ -35,12 +36,12 @@ TEST_F(UnsavedNotice, ALineAtTheTopOfTheScreenAboveEveryCanvasThatOutlastsSceneC
   EXPECT_GT(band.y, 600);
   EXPECT_LE(band.y + band.height, 720);
   EXPECT_GT(band.width, 1000) << "wide enough for a long data folder";
+  // Even over a scene canvas that the ad countdown raised to the top sorting order.
   GameObject* root = world->find("Unsaved Notice");
-  for (Canvas* canvas : findObjectsOfType<Canvas>()) {
-    if (&canvas->gameObject() != root) {
-      EXPECT_LT(canvas->sortingOrder, root->getComponent<Canvas>()->sortingOrder);
-    }
-  }
+  world->find("Canvas")->getComponent<Canvas>()->sortingOrder = 32767;
+  const auto order = engine::ui::rootCanvasesInOrder();
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(&order.back()->gameObject(), root);
   // It lets clicks through to what lies beneath.
   GameObject* under = make("Under", &world->find("Canvas")->transform());
   under->addComponent<RectLayout>()->stretchToParent();

@@ -214,6 +214,36 @@ TEST(ConfigFile, TheReviewTableNamesAFailureFromItsList) {
                        "\"play_store_version_outdated\", \"client_not_available\"");
 }
 
+TEST(ConfigFile, TheReviewTableSetsTheStoresQuotaAsAWholeCountOverDays) {
+  QuietLog quiet;
+  TempDir dir;
+  std::string error;
+  auto config = loadText(dir, "[in_app_review]\nquota = 1\nquota_days = 30.5\n", error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->review.quota, 1);
+  EXPECT_EQ(config->review.quotaDays, 30.5);
+  EXPECT_NE(redacted(*config).find("in_app_review.quota=1 in_app_review.quota_days=30.5"), std::string::npos)
+      << redacted(*config);
+  const InAppReviewBehaviour defaults;
+  config = loadText(dir, "[in_app_review]\n", error);
+  ASSERT_TRUE(config.has_value()) << error;
+  EXPECT_EQ(config->review.quota, defaults.quota);
+  EXPECT_EQ(config->review.quotaDays, defaults.quotaDays);
+
+  struct Bad {
+    const char* line;
+    const char* error;
+  };
+  for (const Bad& bad : {Bad{"quota = 2.5", "in_app_review.quota must be a whole number from 0 to 1000"},
+                         Bad{"quota = 1001", "in_app_review.quota must be a whole number from 0 to 1000"},
+                         Bad{"quota = \"3\"", "in_app_review.quota must be a whole number from 0 to 1000"},
+                         Bad{"quota_days = 0", "in_app_review.quota_days must be a number from 1 to 36500"}}) {
+    config = loadText(dir, std::string("[in_app_review]\n") + bad.line + "\n", error);
+    EXPECT_FALSE(config.has_value()) << bad.line;
+    EXPECT_EQ(error, "Configuration file " + dir.file("renovo.toml") + ":2: " + bad.error) << bad.line;
+  }
+}
+
 TEST(ConfigFile, TheAdNetworkTableTakesNumbersInTheirRanges) {
   QuietLog quiet;
   TempDir dir;

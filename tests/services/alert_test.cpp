@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "engine/ui/ui_tree.hpp"
 #include "platform/log.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
@@ -152,6 +153,50 @@ TEST_F(AlertTest, ATimedNoticeHasNoButtonsAndGoesOnlyByItsTimeoutWhichStandsStil
   EXPECT_EQ(alerts().size(), 1u);
   runFor(1.1);
   EXPECT_TRUE(alerts().empty());
+}
+
+// The game's screen under an alert: a canvas raised as the ad countdown raises it, with a
+// button filling the screen.
+TEST_F(AlertTest, AnAlertWithButtonsDrawsOverEveryCanvasAndTakesAllInputANoticeTakesNone) {
+  GameObject* game = world->createObject("Canvas", *world->activeScene());
+  game->addComponent<Canvas>()->sortingOrder = 32767;
+  game->addComponent<CanvasHitTester>();
+  GameObject* resume = world->createObject("Resume", *world->activeScene(), &game->transform());
+  resume->addComponent<RectLayout>()->stretchToParent();
+  resume->addComponent<Image>();
+  resume->addComponent<Button>();
+
+  struct Case {
+    const char* what;
+    void (*show)();
+    bool takesInput;
+  };
+  for (const Case& c :
+       {Case{"OK and Cancel", [] { AlertManager::SharedInstance()->ShowAlertWithText("Leave?", nullptr, nullptr); }, true},
+        Case{"OK alone", [] { AlertManager::SharedInstance()->ShowAlertWithOKButton("Not saved", nullptr); }, true},
+        Case{"a timed notice, paused", [] {
+               Time::setTimeScale(0);
+               AlertManager::SharedInstance()->ShowAlertWithoutButtonsAndtimeout("Reminder", 2);
+             }, false}}) {
+    SCOPED_TRACE(c.what);
+    c.show();
+    AlertController* alert = onlyAlert();
+    ASSERT_NE(alert, nullptr);
+    const auto order = engine::ui::rootCanvasesInOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(&order.back()->gameObject(), &alert->gameObject()) << "drawn over the raised canvas";
+    EXPECT_EQ(EventSystem::isHeldByModal(*resume), c.takesInput);
+    GameObject* hit = EventSystem::hitTest({640, 360});
+    if (c.takesInput) EXPECT_NE(hit, resume);
+    else EXPECT_EQ(hit, resume) << "a notice lets a press through to Resume";
+    // Gone with its view, a second before its object.
+    alert->hideAlert();
+    EXPECT_FALSE(EventSystem::isHeldByModal(*resume));
+    EXPECT_EQ(EventSystem::hitTest({640, 360}), resume);
+    Time::setTimeScale(1);
+    runFor(1.1);
+    ASSERT_TRUE(alerts().empty());
+  }
 }
 
 TEST_F(AlertTest, SeveralAlertsAreIndependentCopies) {
