@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine/core/access.hpp"
+#include "engine/physics/box_contact.hpp"
 #include "engine/physics/broadphase_tree.hpp"
 #include "engine/physics/physics_entry.hpp"
 #include "platform/character_controller.hpp"
@@ -194,6 +195,41 @@ struct AllRays : FilteredRay<AllRays> {
   }
 };
 
+// For two entries made of boxes: whether they come within the contact offset; false
+// (not answered) when either has another shape.
+bool boxesTouch(const PhysicsEntry& a, const PhysicsEntry& b, bool& touching) {
+  using Kind = ShapeGeometry::Kind;
+  auto boxes = [](const PhysicsEntry& e) { return e.geometry.kind == Kind::Box || e.geometry.kind == Kind::Compound; };
+  if (!boxes(a) || !boxes(b)) return false;
+  // A box is one part at its centre.
+  struct Parts {
+    const ShapeGeometry::Part* first;
+    std::size_t count;
+    const ShapeGeometry::Part* begin() const { return first; }
+    const ShapeGeometry::Part* end() const { return first + count; }
+  };
+  const ShapeGeometry::Part wholeA{Vec3(0), a.geometry.half}, wholeB{Vec3(0), b.geometry.half};
+  auto parts = [](const PhysicsEntry& e, const ShapeGeometry::Part& whole) {
+    return e.geometry.kind == Kind::Box ? Parts{&whole, 1} : Parts{e.geometry.parts.data(), e.geometry.parts.size()};
+  };
+  auto axesOf = [](const PhysicsEntry& e) {
+    const btMatrix3x3& m = e.object.getWorldTransform().getBasis();
+    return glm::mat3(glmOf(m.getColumn(0)), glmOf(m.getColumn(1)), glmOf(m.getColumn(2)));
+  };
+  const glm::mat3 axesA = axesOf(a), axesB = axesOf(b);
+  const Vec3 originA = glmOf(a.object.getWorldTransform().getOrigin());
+  const Vec3 originB = glmOf(b.object.getWorldTransform().getOrigin());
+  touching = false;
+  for (const auto& pa : parts(a, wholeA))
+    for (const auto& pb : parts(b, wholeB))
+      if (boxesWithin({originA + axesA * pa.offset, axesA, pa.half}, {originB + axesB * pb.offset, axesB, pb.half},
+                      kContactOffset)) {
+        touching = true;
+        return true;
+      }
+  return true;
+}
+
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
   PhysicsEntry* self;
   std::vector<PhysicsEntry*>& found;
@@ -201,13 +237,18 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
     m_closestDistanceThreshold = kContactOffset;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsEntry* other = entryOfProxy(proxy);
+    PhysicsEntry* other = entryOfProxy(proxy);
     if (!usable(other) || other == self) return false;
     if (!self->collider->isTrigger() && !other->collider->isTrigger()) return false;
     // Contacts are for bodies; two still colliders never report one.
     if (!self->body && !other->body) return false;
     // Parts of one body do not touch each other.
-    return !(self->body && self->body == other->body);
+    if (self->body && self->body == other->body) return false;
+    // Boxes are answered here; other shapes go on to Bullet's narrow phase.
+    bool touching;
+    if (!boxesTouch(*self, *other, touching)) return true;
+    if (touching) found.push_back(other);
+    return false;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
