@@ -53,7 +53,8 @@ std::unique_ptr<btCollisionShape> makeConvex(const ShapeGeometry& g) {
 bool withinWorld(const ShapeGeometry& g, const ShapePose& pose) {
   const Bounds b = boundsOf(g, pose);
   const glm::vec4 q(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w);
-  return insideWorld(pose.position) && finiteVec(b.center) && std::isfinite(q.x + q.y + q.z + q.w) &&
+  // A compound's parts may lie far from its origin, so its box is judged too.
+  return insideWorld(pose.position) && insideWorld(b.center) && std::isfinite(q.x + q.y + q.z + q.w) &&
          b.extents.x <= WorldBound && b.extents.y <= WorldBound && b.extents.z <= WorldBound;
 }
 

@@ -51,6 +51,10 @@ TEST_F(FarOut, AColliderOutsideTheWorldIsLeftOutWithOneLineUntilItIsBack) {
       {"a size of 1e30",
        [](BoxCollider& c) { c.setSize(Vec3(1e30f)); },
        [](BoxCollider& c) { c.setSize(Vec3(1)); }},
+      {"a centre 1e30 away", [](BoxCollider& c) { c.setCenter({1e30f, 0, 0}); },
+       [](BoxCollider& c) { c.setCenter({0, 0, 0}); }},
+      {"turned by NaN", [](BoxCollider& c) { c.transform().setEulerAngles({0, std::nanf(""), 0}); },
+       [](BoxCollider& c) { c.transform().setEulerAngles({0, 0, 0}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +84,22 @@ TEST_F(FarOut, AColliderOutsideTheWorldIsLeftOutWithOneLineUntilItIsBack) {
     EXPECT_EQ(trail(), Strings{"far touches zone"}) << "and in contact again";
     EXPECT_EQ(outsideLines(), 1u);
   }
+}
+
+TEST_F(FarOut, ACompoundWithOnePartFarOutIsLeftOutWhole) {
+  furnish();
+  GameObject* o = make("shelf");
+  o->transform().setPosition({0, 0, 5});
+  auto* shelf = o->addComponent<CompoundCollider>();
+  shelf->setBoxes({{{0, 0, 1e30f}, Vec3(1)}});
+  world->frame();
+  EXPECT_EQ(capturedStartingWith("shelf (CompoundCollider): at ").size(), 1u);
+  shelf->setBoxes({{{0, 0, 0}, Vec3(1)}, {{0, 0, 1e30f}, Vec3(1)}});
+  world->frame();
+  EXPECT_EQ(nearest({0, 0, 0}, kForward), "none") << "no part of it is in play";
+  shelf->setBoxes({{{0, 0, 0}, Vec3(1)}});
+  EXPECT_EQ(nearest({0, 0, 0}, kForward), "shelf");
+  EXPECT_EQ(capturedStartingWith("shelf (CompoundCollider): at ").size(), 1u);
 }
 
 TEST_F(FarOut, QueriesFromBeyondTheBoundHitNothing) {
