@@ -470,9 +470,10 @@ struct PhysicsWorld::Impl {
 
   void remove(PhysicsEntry* e) {
     if (e->inBullet) bullet.removeCollisionObject(&e->object);
+    // The lists are made anew before their next use, rather than searched here: a scene
+    // of thousands of bodies going at once would cost thousands squared.
     if (e->body) bodiedStale = true;
-    std::erase(bodied, e);
-    std::erase(triggers, e);
+    if (e->collider->isTrigger()) triggersStale = true;
     if (e->dirty) std::erase(dirty, e);
     const std::size_t i = e->index;
     if (i + 1 != entries.size()) {
