@@ -1,7 +1,8 @@
 // What reaches the physics world from game code, a save or a scene may lie anywhere a
 // float reaches; Bullet cannot take such numbers, so a collider beyond the world's bound
 // is left out with one line until it is back, and queries from out there hit nothing.
-// Many colliders made at once on one spot join the tree in one rebuild and all take part.
+// Many colliders on one spot take part however they come: at once (one rebuild), in
+// batches, or one by one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,33 +129,43 @@ TEST_F(FarOut, QueriesFromBeyondTheBoundHitNothing) {
   }
 }
 
-TEST_F(FarOut, ManyCollidersMadeAtOnceOnOneSpotAllTakePart) {
-  furnish();
-  world->frame();
+TEST_F(FarOut, ManyCollidersOnOneSpotAllTakePartHoweverTheyCome) {
   constexpr int kPile = 1'000;
-  std::vector<GameObject*> pile;
-  for (int i = 0; i < kPile; ++i) {
-    BoxCollider* c = box("pile", {0, 0, 5}, Vec3(1));
-    c->gameObject().addComponent<KinematicBody>();
-    pile.push_back(&c->gameObject());
+  const struct {
+    const char* name;
+    int batch;  // colliders made between two updates of the world
+  } cases[] = {{"all at once, as a load makes them", kPile}, {"in batches of 100", 100}, {"one by one", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    furnish();
+    world->frame();
+    std::vector<GameObject*> pile;
+    for (int i = 0; i < kPile; ++i) {
+      BoxCollider* b = box("pile", {0, 0, 5}, Vec3(1));
+      b->gameObject().addComponent<KinematicBody>();
+      pile.push_back(&b->gameObject());
+      if ((i + 1) % c.batch == 0) {
+        EXPECT_EQ(nearest({0, 0, 0}, kForward), "pile");
+      }
+    }
+    box("behind", {0, 0, 9}, Vec3(1));
+    BoxCollider* zone = trigger("zone", {0, 0, 20}, Vec3(1));
+    auto* heard = zone->gameObject().addComponent<ContactLog>();
+    EXPECT_EQ(Physics::raycastAll({0, 0, 0}, kForward, 100, {}, false).size(), kPile + 1u);
+
+    zone->transform().setPosition({0, 0, 5});
+    world->frame();
+    EXPECT_EQ(heard->others.size(), static_cast<std::size_t>(kPile)) << "every body of the pile touches the zone";
+
+    for (int i = 0; i < kPile; i += 2) destroy(pile[static_cast<std::size_t>(i)]);
+    heard->others.clear();
+    world->frame();
+    EXPECT_EQ(heard->others.size(), kPile / 2u);
+    EXPECT_EQ(Physics::raycastAll({0, 0, 0}, kForward, 100, {}, false).size(), kPile / 2 + 1u);
+    EXPECT_EQ(nearest({-20, -3, -5}, kForward), "part");
   }
-  box("behind", {0, 0, 9}, Vec3(1));
-  BoxCollider* zone = trigger("zone", {0, 0, 20}, Vec3(1));
-  auto* heard = zone->gameObject().addComponent<ContactLog>();
-  // Rays in the same frame already see them all.
-  EXPECT_EQ(nearest({0, 0, 0}, kForward), "pile");
-  EXPECT_EQ(Physics::raycastAll({0, 0, 0}, kForward, 100, {}, false).size(), kPile + 1u);
-
-  zone->transform().setPosition({0, 0, 5});
-  world->frame();
-  EXPECT_EQ(heard->others.size(), static_cast<std::size_t>(kPile)) << "every body of the pile touches the zone";
-
-  for (int i = 0; i < kPile; i += 2) destroy(pile[static_cast<std::size_t>(i)]);
-  heard->others.clear();
-  world->frame();
-  EXPECT_EQ(heard->others.size(), kPile / 2u);
-  EXPECT_EQ(Physics::raycastAll({0, 0, 0}, kForward, 100, {}, false).size(), kPile / 2 + 1u);
-  EXPECT_EQ(nearest({-20, -3, -5}, kForward), "part");
 }
 
 }  // namespace
