@@ -1,5 +1,7 @@
 // Physics in a large house: one ray against 100, 1,000 and 10,000 box colliders, and one
-// frame's physics work (the aim ray plus a moving trigger's contacts) among 10,000.
+// frame's physics work (the aim ray plus a moving trigger's contacts) among 10,000. Then a
+// pile of N bodies on one spot, as a crafted save leaves it: a step with a trigger in it,
+// a step without, and a player's capsule sweep into it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -169,6 +171,63 @@ void BM_HouseFrame(benchmark::State& state) {
   state.SetLabel(busy ? "aim ray + moving trigger" : "nothing moves");
 }
 BENCHMARK(BM_HouseFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// N bodies on one spot in the house; `near` puts a trigger body in the pile (an object
+// being placed there), otherwise it stays in another room. One step per iteration.
+void BM_PileStep(benchmark::State& state) {
+  Log::setCaptureEnabled(false);
+  engine::World world("");
+  Scene& scene = world.newEmptyScene();
+  buildHouse(world, scene, 10000);
+  const Vec3 spot(kRoom / 2, 0.3f, kRoom / 2);
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject* o = world.createObject("stool", scene);
+    o->transform().setPosition(spot);
+    o->addComponent<KinematicBody>();
+    o->addComponent<BoxCollider>()->setSize({0.5f, 0.6f, 0.5f});
+  }
+  GameObject* mover = world.createObject("moving", scene);
+  mover->addComponent<KinematicBody>();
+  mover->addComponent<BoxCollider>()->setTrigger(true);
+  auto* counter = mover->addComponent<Counter>();
+  const bool near = state.range(1) != 0;
+  const Vec3 at = near ? spot : spot + Vec3(3 * kRoom, 0, 0);
+  auto& physics = engine::PhysicsWorld::of(world);
+  physics.step();
+  counter->contacts = 0;
+  std::size_t frame = 0;
+  for (auto _ : state) {
+    mover->transform().setPosition(at + Vec3(static_cast<float>(++frame % 7) * 0.01f, 0, 0));
+    physics.step();
+  }
+  state.counters["contacts per step"] =
+      static_cast<double>(counter->contacts) / static_cast<double>(state.iterations());
+  state.SetLabel(near ? "a trigger in the pile" : "no trigger near");
+}
+BENCHMARK(BM_PileStep)->Args({8000, 0})->Args({8000, 1})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+
+// A player's capsule swept a metre into the pile, as walking into it does.
+void BM_PileSweep(benchmark::State& state) {
+  Log::setCaptureEnabled(false);
+  engine::World world("");
+  Scene& scene = world.newEmptyScene();
+  buildHouse(world, scene, 10000);
+  const Vec3 spot(kRoom / 2, 0.3f, kRoom / 2);
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject* o = world.createObject("stool", scene);
+    o->transform().setPosition(spot);
+    o->addComponent<KinematicBody>();
+    o->addComponent<BoxCollider>()->setSize({0.5f, 0.6f, 0.5f});
+  }
+  auto& physics = engine::PhysicsWorld::of(world);
+  physics.step();
+  engine::PhysicsWorld::SweepHit hit;
+  std::size_t hits = 0;
+  for (auto _ : state)
+    hits += physics.sweepCapsule(0.4f, 1.8f, spot + Vec3(-1.2f, 0.7f, 0), {1, 0, 0}, nullptr, hit);
+  state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PileSweep)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace renovo

@@ -1,10 +1,12 @@
 // The save game as the game runs it: writing the house of 10,000 items (100 groups of 100)
 // and 2,000 bought objects to the save file, and loading it back into the scene, bought
-// objects recreated from their template. Bytes per second are the file's.
+// objects recreated from their template. Bytes per second are the file's. Beside it, a
+// crafted save of N bought objects all on one spot: the load and the 30 frames after it.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,6 +73,14 @@ class SaveBench {
         {"class": "BoxCollider"}, {"class": "Interactable_Item", "fields": {"listNumber": 1, "price": 40}}]}]})",
                           "bench", *storage, world_->resources());
     refs_->bedroom_prefabs = {std::make_shared<Template>(std::move(storage))};
+    // What the shop sells: a body that placing can move, as the catalogue templates are.
+    auto shop = std::make_unique<Scene>("storage", -1);
+    engine::readSceneText(R"({"objects": [{"name": "Stool", "tag": "moveable", "layer": 8, "components": [
+        {"class": "BoxCollider", "fields": {"size": [0.5, 0.6, 0.5], "center": [0, 0.3, 0]}}, {"class": "KinematicBody"},
+        {"class": "Interactable_Item", "fields": {"listNumber": 9, "price": 15}},
+        {"class": "ObjectMove", "fields": {"_layerMask": 4097}}]}]})",
+                          "bench", *shop, world_->resources());
+    refs_->other_prefabs = {std::make_shared<Template>(std::move(shop))};
     for (int i = 0; i < kBought; ++i) {
       GameObject* o = world_->createObject("Chair", scene, &newItems_->transform());
       o->transform().setPosition(Vec3(static_cast<float>(i % 50), 0, static_cast<float>(i / 50)));
@@ -89,6 +99,8 @@ class SaveBench {
   }
 
   Game_Handler& game() { return *game_; }
+  engine::World& world() { return *world_; }
+  std::string savePath() const { return dir_ + Game_Handler::SaveFileName; }
   GameObject& newItems() { return *newItems_; }
   std::uintmax_t fileSize() const {
     std::error_code ignored;
@@ -136,6 +148,64 @@ void BM_LoadHouse(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bench.fileSize());
 }
 BENCHMARK(BM_LoadHouse)->Unit(benchmark::kMillisecond);
+
+// The house as saved, with `count` bought stools all at one spot in its middle.
+std::string crowdedSave(Save save, int count) {
+  save.newItemPositions.clear();
+  save.newItemrotations.clear();
+  save.newItemprefabNumbers.clear();
+  save.newItemlistNumbers.clear();
+  save.newItemStatus.clear();
+  save.paintUseNum.clear();
+  for (int i = 0; i < count; ++i) {
+    save.newItemPositions.push_back({25, 0, 20});
+    save.newItemrotations.push_back({0, 0, 0});
+    save.newItemprefabNumbers.push_back(0);
+    save.newItemlistNumbers.push_back(9);
+    save.newItemStatus.push_back(false);
+    save.paintUseNum.push_back(0);
+  }
+  return writeSaveFile(save);
+}
+
+void BM_CrowdedLoad(benchmark::State& state) {
+  SaveBench bench;
+  if (!bench.ready() || !bench.game().SaveGame()) return state.SkipWithError("the save file could not be written");
+  const SaveReadResult house = readSaveFile(
+      [&] {
+        std::string bytes;
+        auto in = Services::fileSystem().openRead(bench.savePath());
+        for (char c; in && in->get(c);) bytes += c;
+        return bytes;
+      }());
+  if (!house.save) return state.SkipWithError("the save file could not be read");
+  bench.clearPurchases();
+  bench.world().runFrames(1);
+  const std::string bytes = crowdedSave(*house.save, static_cast<int>(state.range(0)));
+  if (!Services::fileSystem().replace(bench.savePath(), bytes)) return state.SkipWithError("no save file");
+  using Clock = std::chrono::steady_clock;
+  double loadSeconds = 0, frameSeconds = 0;
+  std::size_t made = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    bench.game().LoadGame();
+    const auto loaded = Clock::now();
+    bench.world().runFrames(30);
+    const auto played = Clock::now();
+    loadSeconds += std::chrono::duration<double>(loaded - start).count();
+    frameSeconds += std::chrono::duration<double>(played - loaded).count();
+    state.PauseTiming();
+    made = bench.newItems().transform().childCount();
+    bench.clearPurchases();
+    bench.world().runFrames(1);
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = loadSeconds * 1000 / n;
+  state.counters["frames_ms"] = frameSeconds * 1000 / n;
+  state.counters["objects"] = static_cast<double>(made);
+}
+BENCHMARK(BM_CrowdedLoad)->Arg(1'000)->Arg(3'000)->Arg(8'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace renovo

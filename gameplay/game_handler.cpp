@@ -8,6 +8,7 @@
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
+#include "gameplay/save_limits.hpp"
 #include "gameplay/scene_expectations.hpp"
 #include "gameplay/tools_handler.hpp"
 #include "gameplay/ui_handler.hpp"
@@ -234,6 +235,10 @@ void Game_Handler::LoadGame() {
         }
         auto* item = t.gameObject().getComponent<Interactable_Item>();
         if (!item) continue;
+        if (const std::string problem = poseProblem(vec(*position), vec(*angles)); !problem.empty()) {
+          log("The saved game skips house item " + std::to_string(k) + " (" + t.gameObject().name() + "): " + problem);
+          continue;
+        }
         t.setPosition(vec(*position));
         t.setEulerAngles(vec(*angles));
         item->isDisable = save.itemStatus[k];
@@ -254,6 +259,11 @@ bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
     return false;
   }
   for (std::size_t i = 0; i < save.newItemStatus.size(); ++i) {
+    if (i == MaxBoughtObjects) {
+      log("The saved game holds " + std::to_string(save.newItemStatus.size()) + " bought objects; the " +
+          std::to_string(save.newItemStatus.size() - i) + " after the first " + std::to_string(i) + " are not loaded");
+      break;
+    }
     if (i >= save.newItemlistNumbers.size() || i >= save.newItemprefabNumbers.size() || i >= save.paintUseNum.size()) {
       log("The saved game stops at bought object " + std::to_string(i) + ": the save has no complete entry for it");
       return false;
@@ -266,6 +276,10 @@ bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
     if (!position || !angles) {
       log("The saved game stops at bought object " + std::to_string(i) + ": the save has no pose for it");
       return false;
+    }
+    if (const std::string problem = poseProblem(vec(*position), vec(*angles)); !problem.empty()) {
+      log("The saved game skips bought object " + std::to_string(i) + ": " + problem);
+      continue;
     }
     const TemplateList templates = templatesFor(refs, save.newItemlistNumbers[i]);
     const std::shared_ptr<Template> made = elementAt(templates.list, number);

@@ -62,7 +62,7 @@ class Collider : public Component {
 
   // A trigger volume reports overlaps instead of blocking; it may be switched at any time.
   bool isTrigger() const { return isTrigger_; }
-  void setTrigger(bool on) { isTrigger_ = on; }
+  void setTrigger(bool on);
   Vec3 center() const { return center_; }
   void setCenter(const Vec3& c);
   // The world axis-aligned box around the collider, from its object's present pose.

@@ -20,6 +20,8 @@
 #include "engine/core/world.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
+#include "platform/text.hpp"
+#include "platform/world_bounds.hpp"
 
 namespace renovo::engine {
 
@@ -163,9 +165,20 @@ class Reader {
       if (!j["active"].is_boolean()) fail(path, "\"active\" must be true or false");
       GameObjectAccess::setActiveFlag(*o, j["active"].get<bool>());
     }
-    if (j.contains("position")) o->transform().setLocalPosition(vec3(j["position"], path, "position"));
+    if (j.contains("position")) {
+      const Vec3 p = vec3(j["position"], path, "position");
+      if (!insideWorld(p))
+        fail(path, "\"position\": " + toText(p) + " is farther than " + toText(WorldBound) + " from the origin");
+      o->transform().setLocalPosition(p);
+    }
     if (j.contains("euler")) o->transform().setLocalEulerAngles(vec3(j["euler"], path, "euler"));
-    if (j.contains("scale")) o->transform().setLocalScale(vec3(j["scale"], path, "scale"));
+    if (j.contains("scale")) {
+      const Vec3 s = vec3(j["scale"], path, "scale");
+      if (!saneScale(s))
+        fail(path, "\"scale\": " + toText(s) + " is not from " + toText(MinScale) + " to " + toText(MaxScale) +
+                       " either way on each axis");
+      o->transform().setLocalScale(s);
+    }
 
     if (j.contains("components")) {
       if (!j["components"].is_array()) fail(path, "\"components\" must be an array");

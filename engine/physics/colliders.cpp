@@ -61,6 +61,13 @@ void Collider::setCenter(const Vec3& c) {
   shapeChanged();
 }
 
+void Collider::setTrigger(bool on) {
+  if (on == isTrigger_) return;
+  isTrigger_ = on;
+  // The physics world asks for contacts from its triggers.
+  if (entry_) entry_->owner->triggerChanged();
+}
+
 void Collider::shapeChanged() {
   if (entry_) entry_->owner->shapeChanged(*this);
 }

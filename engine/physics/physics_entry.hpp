@@ -23,6 +23,7 @@ struct PhysicsEntry {
   std::vector<std::unique_ptr<btCollisionShape>> parts;
   btCollisionObject object;
   bool inBullet = false;
+  bool outside = false;  // beyond the world's bound, so kept out of Bullet
   // The object of the body it moves with, null for scenery.
   const GameObject* body = nullptr;
 };

@@ -7,10 +7,13 @@
 #include <tuple>
 
 #include "engine/core/access.hpp"
+#include "engine/physics/box_contact.hpp"
+#include "engine/physics/broadphase_tree.hpp"
 #include "engine/physics/physics_entry.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/log.hpp"
 #include "platform/text.hpp"
+#include "platform/world_bounds.hpp"
 
 namespace renovo::engine {
 
@@ -21,6 +24,8 @@ namespace {
 constexpr float kContactOffset = 0.01f;
 // A ray without an end still needs one.
 constexpr float kFarRay = 1.0e5f;
+// More new colliders than this in one update wait aside and join the tree in one rebuild.
+constexpr std::size_t kBulkAdd = 64;
 
 btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 glmOf(const btVector3& v) { return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())}; }
@@ -42,6 +47,22 @@ std::unique_ptr<btCollisionShape> makeConvex(const ShapeGeometry& g) {
     case ShapeGeometry::Kind::Compound: break;
   }
   return nullptr;
+}
+
+// Within the world's bound, with sizes that keep Bullet's box arithmetic finite.
+bool withinWorld(const ShapeGeometry& g, const ShapePose& pose) {
+  const Bounds b = boundsOf(g, pose);
+  const glm::vec4 q(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w);
+  // A compound's parts may lie far from its origin, so its box is judged too.
+  return insideWorld(pose.position) && insideWorld(b.center) && std::isfinite(q.x + q.y + q.z + q.w) &&
+         b.extents.x <= WorldBound && b.extents.y <= WorldBound && b.extents.z <= WorldBound;
+}
+
+// A query from this far away cannot reach anything inside the bound.
+bool outOfReach(const Vec3& from, float length) {
+  for (int i = 0; i < 3; ++i)
+    if (!(std::abs(from[i]) <= WorldBound + length)) return true;
+  return false;
 }
 
 // Registration follows the enable steps; the flag is read too, for a copy whose flag was
@@ -175,6 +196,41 @@ struct AllRays : FilteredRay<AllRays> {
   }
 };
 
+// For two entries made of boxes: whether they come within the contact offset; false
+// (not answered) when either has another shape.
+bool boxesTouch(const PhysicsEntry& a, const PhysicsEntry& b, bool& touching) {
+  using Kind = ShapeGeometry::Kind;
+  auto boxes = [](const PhysicsEntry& e) { return e.geometry.kind == Kind::Box || e.geometry.kind == Kind::Compound; };
+  if (!boxes(a) || !boxes(b)) return false;
+  // A box is one part at its centre.
+  struct Parts {
+    const ShapeGeometry::Part* first;
+    std::size_t count;
+    const ShapeGeometry::Part* begin() const { return first; }
+    const ShapeGeometry::Part* end() const { return first + count; }
+  };
+  const ShapeGeometry::Part wholeA{Vec3(0), a.geometry.half}, wholeB{Vec3(0), b.geometry.half};
+  auto parts = [](const PhysicsEntry& e, const ShapeGeometry::Part& whole) {
+    return e.geometry.kind == Kind::Box ? Parts{&whole, 1} : Parts{e.geometry.parts.data(), e.geometry.parts.size()};
+  };
+  auto axesOf = [](const PhysicsEntry& e) {
+    const btMatrix3x3& m = e.object.getWorldTransform().getBasis();
+    return glm::mat3(glmOf(m.getColumn(0)), glmOf(m.getColumn(1)), glmOf(m.getColumn(2)));
+  };
+  const glm::mat3 axesA = axesOf(a), axesB = axesOf(b);
+  const Vec3 originA = glmOf(a.object.getWorldTransform().getOrigin());
+  const Vec3 originB = glmOf(b.object.getWorldTransform().getOrigin());
+  touching = false;
+  for (const auto& pa : parts(a, wholeA))
+    for (const auto& pb : parts(b, wholeB))
+      if (boxesWithin({originA + axesA * pa.offset, axesA, pa.half}, {originB + axesB * pb.offset, axesB, pb.half},
+                      kContactOffset)) {
+        touching = true;
+        return true;
+      }
+  return true;
+}
+
 struct ContactCollector : btCollisionWorld::ContactResultCallback {
   PhysicsEntry* self;
   std::vector<PhysicsEntry*>& found;
@@ -182,11 +238,18 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
     m_closestDistanceThreshold = kContactOffset;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsEntry* other = entryOfProxy(proxy);
+    PhysicsEntry* other = entryOfProxy(proxy);
     if (!usable(other) || other == self) return false;
     if (!self->collider->isTrigger() && !other->collider->isTrigger()) return false;
+    // Contacts are for bodies; two still colliders never report one.
+    if (!self->body && !other->body) return false;
     // Parts of one body do not touch each other.
-    return !(self->body && self->body == other->body);
+    if (self->body && self->body == other->body) return false;
+    // Boxes are answered here; other shapes go on to Bullet's narrow phase.
+    bool touching;
+    if (!boxesTouch(*self, *other, touching)) return true;
+    if (touching) found.push_back(other);
+    return false;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
@@ -242,6 +305,12 @@ struct PhysicsWorld::Impl {
   std::vector<PhysicsEntry*> dirty;
   std::vector<PhysicsEntry*> bodied;
   bool bodiedStale = true;
+  std::vector<PhysicsEntry*> triggers;
+  bool triggersStale = true;
+  // New colliders not yet mirrored, and the leaves of a bulk add waiting for the rebuild.
+  std::size_t unmirrored = 0;
+  bool addingAside = false;
+  std::vector<btDbvtNode*> aside;
   std::uint64_t lastStamp = 0;
   std::uint64_t bodyEpoch = 1;
   std::uint64_t syncedBodyEpoch = 1;
@@ -289,23 +358,44 @@ struct PhysicsWorld::Impl {
     e.geometry = std::move(g);
   }
 
-  // Brings the Bullet object up to date with the collider's pose and sizes.
+  // Brings the Bullet object up to date with the collider's pose and sizes. A collider
+  // outside the world's bound leaves Bullet, whose broadphase cannot take such numbers,
+  // until it is back inside.
   void mirror(PhysicsEntry& e, std::uint64_t stamp) {
     Collider& c = *e.collider;
     ShapeGeometry g = geometryOf(c);
-    if (e.dirty || !e.shape || !(g == e.geometry)) rebuildShape(e, std::move(g));
     const ShapePose pose = poseOf(c);
+    slots[e.index].stamp = stamp;
+    if (!withinWorld(g, pose)) {
+      if (e.inBullet) bullet.removeCollisionObject(&e.object);
+      e.inBullet = false;
+      if (!e.outside)
+        log(c.describe() + ": at " + toText(pose.position) + ", " + toText(boundsOf(g, pose).extents * 2.0f) +
+            " large, is outside the physics world (" + toText(WorldBound) +
+            " m from the origin); it takes no part in physics until it is back");
+      e.outside = true;
+      e.dirty = false;
+      findBody(e);
+      return;
+    }
+    e.outside = false;
+    if (e.dirty || !e.shape || !(g == e.geometry)) rebuildShape(e, std::move(g));
     btTransform t(btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w), bt(pose.position));
     e.object.setWorldTransform(t);
     const bool empty = e.geometry.kind == ShapeGeometry::Kind::Compound && e.geometry.parts.empty();
     if (!e.inBullet && !empty) {
-      bullet.addCollisionObject(&e.object);
       e.inBullet = true;
       ++addedSinceOptimize;
+      if (addingAside) {
+        if (btDbvtNode* leaf = addAside(bullet, broadphase, e.object)) aside.push_back(leaf);
+      } else {
+        bullet.addCollisionObject(&e.object);
+        bullet.updateSingleAabb(&e.object);
+      }
+    } else if (e.inBullet) {
+      // Also widens the stored box by Bullet's contact threshold, beyond our contact offset.
+      bullet.updateSingleAabb(&e.object);
     }
-    // Also widens the stored box by Bullet's contact threshold, beyond our contact offset.
-    if (e.inBullet) bullet.updateSingleAabb(&e.object);
-    slots[e.index].stamp = stamp;
     e.dirty = false;
     findBody(e);
   }
@@ -325,6 +415,9 @@ struct PhysicsWorld::Impl {
   }
 
   void sync() {
+    // Many new colliders at once (a load, a big instantiation) join the tree together.
+    addingAside = unmirrored > kBulkAdd;
+    unmirrored = 0;
     for (PhysicsEntry* e : dirty) mirror(*e, slots[e->index].transform->worldStamp());
     dirty.clear();
     const std::uint64_t latest = Transform::latestStamp();
@@ -348,9 +441,16 @@ struct PhysicsWorld::Impl {
         if (e->body) bodied.push_back(e.get());
       bodiedStale = false;
     }
+    if (triggersStale) {
+      triggers.clear();
+      for (auto& e : entries)
+        if (e->collider->isTrigger()) triggers.push_back(e.get());
+      triggersStale = false;
+    }
+    addingAside = false;
     // Many colliders added one by one leave the broadphase tree lopsided.
-    if (addedSinceOptimize > 64 && addedSinceOptimize * 4 > entries.size()) {
-      broadphase.optimize();
+    if (!aside.empty() || (addedSinceOptimize > kBulkAdd && addedSinceOptimize * 4 > entries.size())) {
+      rebuildTree(broadphase, aside);
       addedSinceOptimize = 0;
     }
   }
@@ -361,14 +461,19 @@ struct PhysicsWorld::Impl {
     entries.push_back(std::move(owned));
     slots.push_back({&t, 0});
     bodiedStale = true;
-    // Mirrored at once, so a collider made this frame is hit by this frame's rays.
-    mirror(e, t.worldStamp());
+    if (e.collider->isTrigger()) triggersStale = true;
+    // Mirrored by the next update, which every ray and step begins with, so a collider
+    // made this frame is hit by this frame's rays.
+    ++unmirrored;
+    markDirty(e);
   }
 
   void remove(PhysicsEntry* e) {
     if (e->inBullet) bullet.removeCollisionObject(&e->object);
+    // The lists are made anew before their next use, rather than searched here: a scene
+    // of thousands of bodies going at once would cost thousands squared.
     if (e->body) bodiedStale = true;
-    std::erase(bodied, e);
+    if (e->collider->isTrigger()) triggersStale = true;
     if (e->dirty) std::erase(dirty, e);
     const std::size_t i = e->index;
     if (i + 1 != entries.size()) {
@@ -422,13 +527,16 @@ void PhysicsWorld::step() {
   Impl& m = *impl_;
   ++m.steps;
   m.sync();
-  // Keeps the broadphase trees balanced as bodies move.
-  m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+  // Keeps the tree balanced as bodies move. Bullet's own pair search is not run: contacts
+  // are asked for below, and a pile of overlapping objects would give it n * n pairs.
+  m.broadphase.m_sets[0].optimizeIncremental(1);
 
   using Key = std::tuple<std::uint64_t, std::uint64_t, PhysicsEntry*, PhysicsEntry*>;
   std::vector<Key> keys;
   std::vector<PhysicsEntry*> found;
-  for (PhysicsEntry* e : m.bodied) {
+  // Every reported pair has a trigger and a body in it, so asking from the shorter list
+  // finds them all: a pile of solid bodies with no trigger near costs nothing.
+  for (PhysicsEntry* e : m.triggers.size() < m.bodied.size() ? m.triggers : m.bodied) {
     if (!e->inBullet || !usable(e)) continue;
     found.clear();
     ContactCollector collector(e, found);
@@ -476,6 +584,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
                            bool hitTriggers, RaycastHit& hit, const GameObject* ignore) {
   const float length = std::min(maxDistance, kFarRay);
   const Vec3 dir = glm::normalize(direction);
+  if (!finiteVec(dir) || outOfReach(origin, length)) return false;
   sync();
   const btVector3 from = bt(origin), to = bt(origin + dir * length);
   NearestRay cb({mask, hitTriggers, ignore}, from, to);
@@ -492,6 +601,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
                                                  LayerMask mask, bool hitTriggers) {
   const float length = std::min(maxDistance, kFarRay);
   const Vec3 dir = glm::normalize(direction);
+  if (!finiteVec(dir) || outOfReach(origin, length)) return {};
   sync();
   const btVector3 from = bt(origin), to = bt(origin + dir * length);
   AllRays cb({mask, hitTriggers, nullptr}, from, to);
@@ -513,7 +623,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
 bool PhysicsWorld::sweepCapsule(float radius, float height, const Vec3& from, const Vec3& delta,
                                 const GameObject* ignore, SweepHit& hit) {
   const float length = glm::length(delta);
-  if (!(length > 1e-7f)) return false;
+  if (!(length > 1e-7f) || !std::isfinite(length) || outOfReach(from, length + height + radius)) return false;
   sync();
   btCapsuleShape shape(radius, std::max(0.0f, height - 2 * radius));
   btTransform a, b;
@@ -555,5 +665,7 @@ void PhysicsWorld::shapeChanged(Collider& collider) {
 }
 
 void PhysicsWorld::bodiesChanged() { ++impl_->bodyEpoch; }
+
+void PhysicsWorld::triggerChanged() { impl_->triggersStale = true; }
 
 }  // namespace renovo::engine

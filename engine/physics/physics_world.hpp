@@ -56,6 +56,7 @@ class PhysicsWorld final : public System<PhysicsWorld> {
   void remove(Collider& collider);
   void shapeChanged(Collider& collider);
   void bodiesChanged();
+  void triggerChanged();
 
  private:
   struct Impl;

@@ -118,5 +118,39 @@ TEST_F(SceneNumbers, NumbersAtTheEdgeOfTheirRangeArriveExactly) {
   EXPECT_EQ(scene.roots().front()->layer(), 31);
 }
 
+// A house is a few hundred metres; Bullet breaks on objects 1e30 away or 1e30 large, so a
+// file never puts one there.
+TEST_F(SceneNumbers, PositionsBeyondTheWorldAndWildScalesAreRefused) {
+  const std::string far = " is farther than 10000 from the origin";
+  const std::string wild = " is not from 0.001 to 1000 either way on each axis";
+  auto collider = [](const std::string& keys) {
+    return R"({"objects": [{"name": "Crate", )" + keys + R"(, "components": [{"class": "BoxCollider"}]}]})";
+  };
+  const struct {
+    std::string text;
+    std::string message;  // empty: read
+  } cases[] = {
+      {collider(R"("position": [1e30, 0, 1e30])"), R"(bad.json: object "Crate": "position": 1e+30 0 1e+30)" + far},
+      {collider(R"("position": [1e20, 0, 1e20])"), R"(bad.json: object "Crate": "position": 1e+20 0 1e+20)" + far},
+      {collider(R"("position": [3e38, 0, 3e38])"), R"(bad.json: object "Crate": "position": 3e+38 0 3e+38)" + far},
+      {collider(R"("position": [0, -10000.5, 0])"), R"(bad.json: object "Crate": "position": 0 -10000.5 0)" + far},
+      {collider(R"("scale": [1e30, 1e30, 1e30])"), R"(bad.json: object "Crate": "scale": 1e+30 1e+30 1e+30)" + wild},
+      {collider(R"("scale": [1, 0, 1])"), R"(bad.json: object "Crate": "scale": 1 0 1)" + wild},
+      {collider(R"("scale": [1, 1, -1001])"), R"(bad.json: object "Crate": "scale": 1 1 -1001)" + wild},
+      {R"({"objects": [{"name": "Room", "children": [{"name": "Lamp", "position": [0, 2, 2e10]}]}]})",
+       R"(bad.json: object "Room/Lamp": "position": 0 2 2e+10)" + far},
+      {collider(R"("position": [10000, -10000, 0], "scale": [0.001, -1000, 1])"), ""},
+  };
+  for (const auto& c : cases) {
+    Scene scene("bad", -1);
+    try {
+      engine::readSceneText(c.text, "bad.json", scene, world->resources());
+      EXPECT_EQ(c.message, "") << "loaded: " << c.text;
+    } catch (const engine::SceneFileError& e) {
+      EXPECT_EQ(e.what(), c.message) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace renovo::test
