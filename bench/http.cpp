@@ -1,17 +1,24 @@
 // What the HTTPS client costs the frame: one advance() with nothing, or with transfers
 // waiting on a server that never answers (a loopback socket that accepts and stays
-// silent); and decoding an ad picture the size the example service serves.
+// silent); the main thread's share of one whole request to the local example service;
+// decoding an ad picture the size the example service serves; and the main thread's
+// share of showing the largest kept picture the default limits allow.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
+#include "device/cached_image_downloader.hpp"
 #include "device/curl_http_client.hpp"
 #include "device/picture_decoder.hpp"
+#include "device/picture_store.hpp"
 #include "engine/render/stb.hpp"
+#include "support/local_ad_service.hpp"
 
 namespace {
 
@@ -49,6 +56,43 @@ void BM_AdvanceWithTransfersWaiting(benchmark::State& state) {
 }
 BENCHMARK(BM_AdvanceWithTransfersWaiting)->Arg(0)->Arg(1)->Arg(8)->Arg(64);
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// One ad request from get() to its completion, counting only the time spent inside
+// get() and advance() (the main thread's part; the server is another process). Arg 1
+// names the service's CA file, as a private deployment does; arg 0 leaves the system's
+// roots alone, so the certificate check fails at the end of the same handshake.
+void BM_RequestMainThreadCost(benchmark::State& state) {
+  static renovo::test::LocalAdService service;
+  service.putAd("2", R"({"id":2,"title":"Bench"})");
+  renovo::DeploymentConfig config;
+  if (state.range(0) == 1) config.inHouseAdCaFile = service.caFile();
+  CurlHttpClient client(config);
+  const std::string address = service.baseAddress() + "getAdWithId";
+  long failures = 0;
+  for (auto _ : state) {
+    bool done = false;
+    double spent = 0;
+    auto start = Clock::now();
+    client.get({address, {{"id", "2"}}, 0}, [&](const renovo::HttpResponse& r) {
+      done = true;
+      failures += !r.ok;
+    });
+    spent += secondsSince(start);
+    while (!done) {
+      start = Clock::now();
+      client.advance();
+      spent += secondsSince(start);
+    }
+    state.SetIterationTime(spent);
+  }
+  state.counters["failed"] = static_cast<double>(failures);
+  state.SetLabel(state.range(0) == 1 ? "with ca_file" : "system roots only");
+}
+BENCHMARK(BM_RequestMainThreadCost)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void appendTo(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
@@ -69,5 +113,55 @@ void BM_DecodeAdPicture(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "PNG 512x288" : "JPEG 512x288");
 }
 BENCHMARK(BM_DecodeAdPicture)->Arg(0)->Arg(1);
+
+// A kept 4096 x 4096 PNG shown from start() to its end event. The manual time is what
+// the frames spend inside advance() (the main thread's share); "longest_frame_ms" is
+// the worst single advance(), the hitch a player would see.
+void BM_KeptLargePictureMainThreadCost(benchmark::State& state) {
+  const int side = 4096;
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(side) * side * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+  std::string file;
+  stbi_write_png_to_func(&appendTo, &file, side, side, 4, pixels.data(), side * 4);
+  pixels.clear();
+
+  std::string folder = "/tmp/renovo-bench-pictures-XXXXXX";
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  renovo::DeploymentConfig config;
+  CurlHttpClient http(config);
+  renovo::device::CachedImageDownloader images(http, folder, config.http);
+  const std::string address = "https://pictures.invalid/large.png";
+  renovo::device::PictureStore(folder, static_cast<std::uint64_t>(config.http.maxPictureBytes)).keep(address, file);
+
+  double longest = 0;
+  long failures = 0;
+  const auto t0 = Clock::now();
+  for (auto _ : state) {
+    bool ended = false;
+    renovo::ImageRequest request;
+    request.source = address;
+    request.keepOnDevice = true;
+    request.onError = [&](const std::string&) { ++failures; };
+    request.onEnd = [&] { ended = true; };
+    images.start(std::move(request));
+    double spent = 0;
+    while (!ended) {
+      const auto start = Clock::now();
+      images.advance(secondsSince(t0));
+      const double one = secondsSince(start);
+      spent += one;
+      longest = std::max(longest, one);
+    }
+    state.SetIterationTime(spent);
+  }
+  state.counters["longest_frame_ms"] = longest * 1000;
+  state.counters["failed"] = static_cast<double>(failures);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_KeptLargePictureMainThreadCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
