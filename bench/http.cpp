@@ -134,7 +134,10 @@ void BM_KeptLargePictureMainThreadCost(benchmark::State& state) {
   CurlHttpClient http(config);
   renovo::device::CachedImageDownloader images(http, folder, config.http);
   const std::string address = "https://pictures.invalid/large.png";
-  renovo::device::PictureStore(folder, static_cast<std::uint64_t>(config.http.maxPictureBytes)).keep(address, file);
+  std::string problem;
+  renovo::device::PictureStore(folder, static_cast<std::uint64_t>(config.http.maxPictureBytes),
+                               static_cast<std::uint64_t>(config.http.maxKeptPicturesBytes))
+      .keep(address, file, problem);
 
   double longest = 0;
   long failures = 0;
