@@ -9,15 +9,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "device/cached_image_downloader.hpp"
 #include "device/curl_http_client.hpp"
 #include "device/picture_decoder.hpp"
 #include "device/picture_store.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/stb.hpp"
+#include "platform/game_object.hpp"
+#include "platform/log.hpp"
+#include "platform/ui.hpp"
 #include "support/local_ad_service.hpp"
 
 namespace {
@@ -56,14 +63,21 @@ void BM_AdvanceWithTransfersWaiting(benchmark::State& state) {
 }
 BENCHMARK(BM_AdvanceWithTransfersWaiting)->Arg(0)->Arg(1)->Arg(8)->Arg(64);
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's own CPU time in seconds: what the main thread spends, whatever
+// else the machine runs.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+// Between two advance() calls a frame passes; the bench sleeps instead of drawing one.
+void nextFrame() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
-// One ad request from get() to its completion, counting only the time spent inside
-// get() and advance() (the main thread's part; the server is another process). Arg 1
-// names the service's CA file, as a private deployment does; arg 0 leaves the system's
-// roots alone, so the certificate check fails at the end of the same handshake.
+// One ad request from get() to its completion: the main thread's CPU time inside get()
+// and the advance() of each frame (the server is another process). Arg 1 names the
+// service's CA file, as a private deployment does; arg 0 leaves the system's roots
+// alone, so the certificate check fails at the end of the same handshake.
 void BM_RequestMainThreadCost(benchmark::State& state) {
   static renovo::test::LocalAdService service;
   service.putAd("2", R"({"id":2,"title":"Bench"})");
@@ -74,17 +88,17 @@ void BM_RequestMainThreadCost(benchmark::State& state) {
   long failures = 0;
   for (auto _ : state) {
     bool done = false;
-    double spent = 0;
-    auto start = Clock::now();
+    double start = threadSeconds();
     client.get({address, {{"id", "2"}}, 0}, [&](const renovo::HttpResponse& r) {
       done = true;
       failures += !r.ok;
     });
-    spent += secondsSince(start);
+    double spent = threadSeconds() - start;
     while (!done) {
-      start = Clock::now();
+      nextFrame();
+      start = threadSeconds();
       client.advance();
-      spent += secondsSince(start);
+      spent += threadSeconds() - start;
     }
     state.SetIterationTime(spent);
   }
@@ -114,10 +128,11 @@ void BM_DecodeAdPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAdPicture)->Arg(0)->Arg(1);
 
-// A kept 4096 x 4096 PNG shown from start() to its end event. The manual time is what
-// the frames spend inside advance() (the main thread's share); "longest_frame_ms" is
-// the worst single advance(), the hitch a player would see.
+// A kept 4096 x 4096 PNG shown in an image from start() to its end event. The manual
+// time is the main thread's CPU time inside the frames' advance(); "longest_frame_ms"
+// is the worst single advance(), the hitch a player would see.
 void BM_KeptLargePictureMainThreadCost(benchmark::State& state) {
+  renovo::Log::setCaptureEnabled(false);
   const int side = 4096;
   std::vector<unsigned char> pixels(static_cast<std::size_t>(side) * side * 4);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
@@ -130,6 +145,9 @@ void BM_KeptLargePictureMainThreadCost(benchmark::State& state) {
     state.SkipWithError("mkdtemp failed");
     return;
   }
+  renovo::engine::World world("");
+  renovo::Scene& scene = world.newEmptyScene();
+  renovo::Ref<renovo::Image> target = world.createObject("Picture", scene)->addComponent<renovo::Image>();
   renovo::DeploymentConfig config;
   CurlHttpClient http(config);
   renovo::device::CachedImageDownloader images(http, folder, config.http);
@@ -141,24 +159,29 @@ void BM_KeptLargePictureMainThreadCost(benchmark::State& state) {
 
   double longest = 0;
   long failures = 0;
-  const auto t0 = Clock::now();
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     bool ended = false;
     renovo::ImageRequest request;
     request.source = address;
+    request.target = target;
     request.keepOnDevice = true;
     request.onError = [&](const std::string&) { ++failures; };
     request.onEnd = [&] { ended = true; };
     images.start(std::move(request));
     double spent = 0;
     while (!ended) {
-      const auto start = Clock::now();
-      images.advance(secondsSince(t0));
-      const double one = secondsSince(start);
+      nextFrame();
+      const double start = threadSeconds();
+      images.advance(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      const double one = threadSeconds() - start;
       spent += one;
       longest = std::max(longest, one);
     }
     state.SetIterationTime(spent);
+    state.PauseTiming();
+    target->sprite.reset();  // freed outside the measure, as a scene's end frees it
+    state.ResumeTiming();
   }
   state.counters["longest_frame_ms"] = longest * 1000;
   state.counters["failed"] = static_cast<double>(failures);
