@@ -77,7 +77,10 @@ void nextFrame() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 // One ad request from get() to its completion: the main thread's CPU time inside get()
 // and the advance() of each frame (the server is another process). Arg 1 names the
 // service's CA file, as a private deployment does; arg 0 leaves the system's roots
-// alone, so the certificate check fails at the end of the same handshake.
+// alone, so the certificate check fails at the end of the same handshake. The server is
+// asked to close each connection, so no request can ride on an earlier one's connection
+// and TLS session. "first_request_ms" is the client's first request, which loads the
+// roots.
 void BM_RequestMainThreadCost(benchmark::State& state) {
   static renovo::test::LocalAdService service;
   service.putAd("2", R"({"id":2,"title":"Bench"})");
@@ -86,10 +89,11 @@ void BM_RequestMainThreadCost(benchmark::State& state) {
   CurlHttpClient client(config);
   const std::string address = service.baseAddress() + "getAdWithId";
   long failures = 0;
+  bool first = true;
   for (auto _ : state) {
     bool done = false;
     double start = threadSeconds();
-    client.get({address, {{"id", "2"}}, 0}, [&](const renovo::HttpResponse& r) {
+    client.get({address, {{"id", "2"}, {"Connection", "close"}}, 0}, [&](const renovo::HttpResponse& r) {
       done = true;
       failures += !r.ok;
     });
@@ -101,6 +105,8 @@ void BM_RequestMainThreadCost(benchmark::State& state) {
       spent += threadSeconds() - start;
     }
     state.SetIterationTime(spent);
+    if (first) state.counters["first_request_ms"] = spent * 1000;
+    first = false;
   }
   state.counters["failed"] = static_cast<double>(failures);
   state.SetLabel(state.range(0) == 1 ? "with ca_file" : "system roots only");
