@@ -41,6 +41,14 @@ class Conversion {
   iconv_t cd_;
 };
 
+// Names that servers send and glibc does not know, with the set they mean.
+std::string known(std::string name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (lower == "latin-1") return "ISO-8859-1";
+  return name;
+}
+
 }  // namespace
 
 std::optional<std::string> IconvTextConverter::toUtf8(std::string_view bytes, std::string_view charset,
@@ -50,7 +58,7 @@ std::optional<std::string> IconvTextConverter::toUtf8(std::string_view bytes, st
     problem = "the character set \"" + shown(charset) + "\" is not known";
     return std::nullopt;
   }
-  Conversion conversion(name);
+  Conversion conversion(known(name));
   if (!conversion.valid()) {
     problem = "the character set \"" + name + "\" is not known";
     return std::nullopt;

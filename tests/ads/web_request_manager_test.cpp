@@ -106,7 +106,8 @@ TEST_F(WebRequestManagerTest, AnAnswerInTheCharacterSetItsContentTypeNamesReache
     const char* what;
     std::string contentType;
     std::string body;
-    std::string refusal;  // empty: the callback gets `expected`
+    std::string refusal;  // empty: the callback gets `want`, or `expected` when that is empty
+    std::string want;
   };
   const Case cases[] = {
       {"UTF-16 with a little-endian mark", "application/json; charset=UTF-16", utf16(text, false, true), ""},
@@ -115,6 +116,8 @@ TEST_F(WebRequestManagerTest, AnAnswerInTheCharacterSetItsContentTypeNamesReache
        utf16(text, false, false), ""},
       {"windows-1252", "application/json;charset=windows-1252",
        "{\"title\": \"K\xfc" "che \x80 \x93neu\x94\"}", ""},
+      {"ISO-8859-1 by a name glibc lacks", "text/plain; charset=latin-1", "{\"title\": \"caf\xe9\"}", "",
+       "{\"title\": \"caf\xc3\xa9\"}"},
       {"UTF-8 named", "application/json; charset=utf-8", expected, ""},
       {"no character set named", "application/json", expected, ""},
       {"a set nobody knows", "application/json; charset=x-klingon", "{}",
@@ -136,7 +139,7 @@ TEST_F(WebRequestManagerTest, AnAnswerInTheCharacterSetItsContentTypeNamesReache
     settle();
     if (c.refusal.empty()) {
       ASSERT_TRUE(body.has_value());
-      EXPECT_EQ(*body, expected);
+      EXPECT_EQ(*body, c.want.empty() ? expected : c.want);
       EXPECT_EQ(Log::captured(), (std::vector<std::string>{"All OK", "Status Code: 200"}));
     } else {
       EXPECT_FALSE(body.has_value());
