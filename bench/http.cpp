@@ -79,15 +79,17 @@ void nextFrame() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 // service's CA file, as a private deployment does; arg 0 leaves the system's roots
 // alone, so the certificate check fails at the end of the same handshake. The server is
 // asked to close each connection, so no request can ride on an earlier one's connection
-// and TLS session. "first_request_ms" is the client's first request, which loads the
-// roots.
+// and TLS session. "first_request_ms" is the client's first request, made a second after
+// the client, as the in-house ad views ask a second after their first frame.
 void BM_RequestMainThreadCost(benchmark::State& state) {
   static renovo::test::LocalAdService service;
   service.putAd("2", R"({"id":2,"title":"Bench"})");
   renovo::DeploymentConfig config;
+  config.inHouseAdBaseAddress = service.baseAddress();
   if (state.range(0) == 1) config.inHouseAdCaFile = service.caFile();
   CurlHttpClient client(config);
   const std::string address = service.baseAddress() + "getAdWithId";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   long failures = 0;
   bool first = true;
   for (auto _ : state) {

@@ -19,21 +19,7 @@ CURLcode useStore(CURL*, void* context, void* user) {
   return CURLE_OK;
 }
 
-}  // namespace
-
-CaStore::CaStore(std::string extraPem) : extraPem_(std::move(extraPem)) {}
-
-CaStore::~CaStore() {
-  if (store_) X509_STORE_free(store_);
-}
-
-bool CaStore::supported() {
-  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-  return info && info->ssl_version && std::string_view(info->ssl_version).starts_with("OpenSSL/");
-}
-
-x509_store_st* CaStore::load() {
-  if (store_) return store_;
+X509_STORE* loadRoots(const std::string& extraPem) {
   X509_STORE* store = X509_STORE_new();
   if (!store) return nullptr;
   // What libcurl sets on the stores it loads itself.
@@ -41,8 +27,8 @@ x509_store_st* CaStore::load() {
   const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
   if (info && info->cainfo) X509_STORE_load_file(store, info->cainfo);
   if (info && info->capath) X509_STORE_load_path(store, info->capath);
-  if (!extraPem_.empty()) {
-    BIO* text = BIO_new_mem_buf(extraPem_.data(), static_cast<int>(extraPem_.size()));
+  if (!extraPem.empty()) {
+    BIO* text = BIO_new_mem_buf(extraPem.data(), static_cast<int>(extraPem.size()));
     while (X509* certificate = text ? PEM_read_bio_X509(text, nullptr, nullptr, nullptr) : nullptr) {
       X509_STORE_add_cert(store, certificate);
       X509_free(certificate);
@@ -51,12 +37,31 @@ x509_store_st* CaStore::load() {
   }
   // The reads end on an error once the text runs out; it is no failure of a transfer.
   ERR_clear_error();
-  store_ = store;
+  return store;
+}
+
+}  // namespace
+
+CaStore::CaStore(std::string extraPem)
+    : loading_(std::async(std::launch::async, [pem = std::move(extraPem)] { return loadRoots(pem); })) {}
+
+CaStore::~CaStore() {
+  if (loading_.valid()) store_ = loading_.get();
+  if (store_) X509_STORE_free(store_);
+}
+
+bool CaStore::supported() {
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  return info && info->ssl_version && std::string_view(info->ssl_version).starts_with("OpenSSL/");
+}
+
+x509_store_st* CaStore::store() {
+  if (loading_.valid()) store_ = loading_.get();
   return store_;
 }
 
 bool CaStore::attach(void* easy) {
-  X509_STORE* store = load();
+  X509_STORE* store = this->store();
   if (!store) return false;
   CURL* handle = static_cast<CURL*>(easy);
   if (curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &useStore) != CURLE_OK) return false;

@@ -1,8 +1,11 @@
 #pragma once
 // The roots that HTTPS transfers check servers against: the system's CA bundle and
-// folder, and an extra PEM text when the deployment names one, loaded into one OpenSSL
-// store at the first transfer and handed to every transfer's TLS context after that.
-// Only the roots are shared; each transfer keeps its own connection and TLS session.
+// folder, and an extra PEM text when the deployment names one, loaded once into one
+// OpenSSL store and handed to every transfer's TLS context. Loading takes tens of
+// milliseconds, so it runs on a thread of its own from construction; the first transfer
+// waits for it only if it comes sooner. Only the roots are shared; each transfer keeps
+// its own connection and TLS session.
+#include <future>
 #include <string>
 
 struct x509_store_st;
@@ -12,6 +15,7 @@ namespace renovo::device {
 class CaStore {
  public:
   explicit CaStore(std::string extraPem);
+  // Waits for a load still running.
   ~CaStore();
   CaStore(const CaStore&) = delete;
   CaStore& operator=(const CaStore&) = delete;
@@ -23,9 +27,9 @@ class CaStore {
   bool attach(void* easy);
 
  private:
-  x509_store_st* load();
+  x509_store_st* store();
 
-  std::string extraPem_;
+  std::future<x509_store_st*> loading_;
   x509_store_st* store_ = nullptr;
 };
 

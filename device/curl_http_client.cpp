@@ -100,7 +100,10 @@ CurlHttpClient::CurlHttpClient(const DeploymentConfig& config) : behaviour_(conf
     }
   }
   if (CaStore::supported()) {
-    roots_ = std::make_unique<CaStore>(std::move(extraPem));
+    extraPem_ = std::move(extraPem);
+    // With a service to ask, the roots load beside start-up rather than in the first
+    // request's frame.
+    if (!config.inHouseAdBaseAddress.empty()) roots();
   } else if (!extraPem.empty()) {
     // Setting a bundle of our own replaces curl's default file, so the system's roots
     // go in first: the extra CA is trusted beside them, never instead of them.
@@ -109,6 +112,11 @@ CurlHttpClient::CurlHttpClient(const DeploymentConfig& config) : behaviour_(conf
     const std::string system = info && info->cainfo ? readFile(info->cainfo, systemOk) : std::string();
     caBundle_ = system + "\n" + extraPem;
   }
+}
+
+CaStore* CurlHttpClient::roots() {
+  if (!roots_ && CaStore::supported()) roots_ = std::make_unique<CaStore>(extraPem_);
+  return roots_.get();
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -140,7 +148,7 @@ HttpRequestId CurlHttpClient::get(HttpRequest request, Completion done, Progress
   curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   // Loading the roots is most of what starting a transfer costs, so they are loaded once
   // and shared. Nothing else is: no connection or TLS session outlives its request.
-  if (!(roots_ && roots_->attach(easy)) && !caBundle_.empty()) {
+  if (CaStore* shared = roots(); !(shared && shared->attach(easy)) && !caBundle_.empty()) {
     curl_blob blob{caBundle_.data(), caBundle_.size(), CURL_BLOB_NOCOPY};
     curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
   }

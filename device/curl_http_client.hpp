@@ -41,9 +41,13 @@ class CurlHttpClient final : public HttpClient {
 
  private:
   void finish(Transfer& transfer, int result);
+  // The shared roots, made (and their load started) on first use; null when libcurl's
+  // TLS is not OpenSSL.
+  CaStore* roots();
 
   HttpBehaviour behaviour_;
-  std::unique_ptr<CaStore> roots_;  // null when libcurl's TLS is not OpenSSL
+  std::string extraPem_;            // the ca_file's certificates, for roots_
+  std::unique_ptr<CaStore> roots_;
   std::string caBundle_;  // without roots_: system roots and the extra CA, in PEM; empty: the defaults
   std::string caProblem_;
   void* multi_ = nullptr;
