@@ -31,6 +31,8 @@ void InHouseAdFullScreen::LoadAd() {
 }
 
 void InHouseAdFullScreen::WebRequestCallback(const std::string& data) {
+  // Closed while the answer was on its way: the view is going, nothing more to show.
+  if (closed_) return;
   log(data);
   InHouseAdObject ad;
   if (!InHouseAdObject::FromJson(data, ad)) return;
@@ -62,6 +64,9 @@ void InHouseAdFullScreen::OpenURL() {
 void InHouseAdFullScreen::ClosePressed() { remove(); }
 
 void InHouseAdFullScreen::remove() {
+  closed_ = true;
+  if (ImageDownloader* images = Services::current().images; images && picture_) images->cancel(picture_);
+  picture_ = 0;
   gameObject().setActive(false);
   destroy(&gameObject(), 1.0f);
 }

@@ -42,6 +42,7 @@ class InHouseAdFullScreen : public Component {
 
   std::optional<InHouseAdObject> adObject;
   ImageRequestId picture_ = 0;
+  bool closed_ = false;  // opened or closed: removed, whatever arrives later
 };
 
 }  // namespace renovo::ads

@@ -1,6 +1,8 @@
 #include "ads/web_request_manager.hpp"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/game_object.hpp"
 #include "platform/http.hpp"
@@ -34,27 +36,40 @@ std::string lowered(std::string text) {
   return text;
 }
 
-// The body as UTF-8 text: a Latin-1 answer (named so in its content type) is converted,
-// anything else is taken as UTF-8 already.
-std::string bodyText(const HttpResponse& response) {
-  const std::string type = lowered(response.contentType);
-  const auto at = type.find("charset=");
-  if (at == std::string::npos) return response.body;
-  std::string charset = type.substr(at + 8);
-  charset = charset.substr(0, charset.find_first_of("; "));
-  if (!charset.empty() && charset.front() == '"') charset = charset.substr(1, charset.find('"', 1) - 1);
-  if (charset != "iso-8859-1" && charset != "latin1" && charset != "latin-1") return response.body;
-  std::string out;
-  out.reserve(response.body.size());
-  for (unsigned char c : response.body) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xc0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    }
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// The character set a content type names ("application/json; charset=UTF-16"), without
+// quotes; empty when it names none.
+std::string charsetOf(std::string_view contentType) {
+  std::size_t at = contentType.find(';');
+  while (at != std::string_view::npos) {
+    contentType.remove_prefix(at + 1);
+    at = contentType.find(';');
+    const std::string parameter = trimmed(contentType.substr(0, at));
+    const auto equals = parameter.find('=');
+    if (equals == std::string::npos || lowered(trimmed(parameter.substr(0, equals))) != "charset") continue;
+    std::string value = trimmed(parameter.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return value;
   }
-  return out;
+  return {};
+}
+
+// The body as UTF-8 text: as it came unless the answer names another character set,
+// which the device's converter turns into UTF-8. None, and one line, when it cannot.
+std::optional<std::string> bodyText(const HttpResponse& response) {
+  const std::string charset = charsetOf(response.contentType);
+  const std::string name = lowered(charset);
+  if (name.empty() || name == "utf-8" || name == "utf8") return response.body;
+  std::string problem = "no text converter is installed";
+  if (const TextConverter* converter = Services::current().text)
+    if (auto text = converter->toUtf8(response.body, charset, problem)) return text;
+  log("In-house ad refused: " + problem);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -114,7 +129,8 @@ Routine WebRequestManager::GetRequest(std::string uri, std::string header, std::
   }
   log("All OK");
   log("Status Code: " + std::to_string(response.status));
-  if (callback) callback(bodyText(response));
+  std::optional<std::string> text = bodyText(response);
+  if (text && callback) callback(*text);
 }
 
 const ClassInfo& WebRequestManager::staticClass() {

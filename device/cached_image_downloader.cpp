@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/picture_decoder.hpp"
+#include "platform/log.hpp"
 #include "platform/sprite.hpp"
 #include "platform/ui.hpp"
 
@@ -11,9 +11,10 @@ namespace renovo::device {
 CachedImageDownloader::CachedImageDownloader(HttpClient& http, const std::string& dataDirectory,
                                              const HttpBehaviour& behaviour)
     : http_(http),
-      store_(dataDirectory, static_cast<std::uint64_t>(behaviour.maxPictureBytes)),
-      maxSide_(static_cast<int>(behaviour.maxPictureSide)),
-      maxBytes_(static_cast<std::uint64_t>(behaviour.maxPictureBytes)) {}
+      store_(dataDirectory, static_cast<std::uint64_t>(behaviour.maxPictureBytes),
+             static_cast<std::uint64_t>(behaviour.maxKeptPicturesBytes)),
+      maxBytes_(static_cast<std::uint64_t>(behaviour.maxPictureBytes)),
+      worker_(store_, static_cast<int>(behaviour.maxPictureSide)) {}
 
 CachedImageDownloader::~CachedImageDownloader() {
   for (auto& [id, job] : jobs_)
@@ -33,6 +34,7 @@ void CachedImageDownloader::cancel(ImageRequestId id) {
   auto found = jobs_.find(id);
   if (found == jobs_.end()) return;
   if (found->second.transfer) http_.cancel(found->second.transfer);
+  worker_.drop(id);
   jobs_.erase(found);
 }
 
@@ -59,6 +61,7 @@ bool CachedImageDownloader::live(ImageRequestId id) {
 }
 
 void CachedImageDownloader::advance(double now) {
+  for (PictureResult& result : worker_.collect()) worked(result);
   std::vector<ImageRequestId> ids;
   for (const auto& [id, job] : jobs_) ids.push_back(id);
   for (ImageRequestId id : ids) {
@@ -67,7 +70,9 @@ void CachedImageDownloader::advance(double now) {
       case Step::Queued:
         begin(id);
         break;
+      case Step::Reading:
       case Step::Fetching:
+      case Step::Decoding:
         break;
       case Step::Decoded: {
         if (auto handler = find(id)->request.onDownloaded) handler();
@@ -102,19 +107,8 @@ void CachedImageDownloader::begin(ImageRequestId id) {
   if (auto handler = find(id)->request.onStarted) handler();
   if (!live(id)) return;
   Job& job = *find(id);
-  if (auto kept = store_.read(job.request.source)) {
-    DecodedPicture picture = decodePicture(*kept, maxSide_);
-    if (picture.ok()) {
-      job.width = picture.width;
-      job.height = picture.height;
-      job.rgba = std::move(picture.rgba);
-      job.step = Step::Decoded;
-      return;
-    }
-    // Damaged since it was kept: fetched afresh below.
-    store_.discard(job.request.source);
-  }
-  fetch(id);
+  job.step = Step::Reading;
+  worker_.submit({.id = id, .address = job.request.source});
 }
 
 void CachedImageDownloader::fetch(ImageRequestId id) {
@@ -144,16 +138,30 @@ void CachedImageDownloader::fetched(ImageRequestId id, const HttpResponse& respo
     fail(id, response.error);
     return;
   }
-  DecodedPicture picture = decodePicture(response.body, maxSide_);
-  if (!picture.ok()) {
-    fail(id, picture.error);
+  job->step = Step::Decoding;
+  worker_.submit({.id = id,
+                  .address = job->request.source,
+                  .bytes = response.body,
+                  .fetched = true,
+                  .keep = job->request.keepOnDevice});
+}
+
+void CachedImageDownloader::worked(PictureResult& result) {
+  for (const std::string& note : result.notes) log(note);
+  if (!live(result.id)) return;
+  Job& job = *find(result.id);
+  if (job.step == Step::Reading && !result.found) {
+    fetch(result.id);
     return;
   }
-  if (job->request.keepOnDevice) store_.keep(job->request.source, response.body);
-  job->width = picture.width;
-  job->height = picture.height;
-  job->rgba = std::move(picture.rgba);
-  job->step = Step::Decoded;
+  if (!result.picture.ok()) {
+    fail(result.id, result.picture.error);
+    return;
+  }
+  job.width = result.picture.width;
+  job.height = result.picture.height;
+  job.rgba = std::move(result.picture.rgba);
+  job.step = Step::Decoded;
 }
 
 void CachedImageDownloader::fail(ImageRequestId id, const std::string& message) {

@@ -68,6 +68,8 @@ constexpr NumberField kNumberFields[] = {
     {"inhouse_ads", "max_body", [](DeploymentConfig& c) { return &c.http.maxBody; }, 1, 1073741824},
     {"inhouse_ads", "max_picture_bytes", [](DeploymentConfig& c) { return &c.http.maxPictureBytes; }, 1, 1073741824},
     {"inhouse_ads", "max_picture_side", [](DeploymentConfig& c) { return &c.http.maxPictureSide; }, 1, 16384},
+    {"inhouse_ads", "max_kept_pictures_bytes", [](DeploymentConfig& c) { return &c.http.maxKeptPicturesBytes; }, 1,
+     1073741824},
 };
 
 constexpr const char* kReviewSection = "in_app_review";

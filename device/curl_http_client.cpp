@@ -1,5 +1,7 @@
 #include "device/curl_http_client.hpp"
 
+#include "device/ca_store.hpp"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -85,6 +87,7 @@ CurlHttpClient::CurlHttpClient(const DeploymentConfig& config) : behaviour_(conf
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   multi_ = curl_multi_init();
+  std::string extraPem;
   if (!config.inHouseAdCaFile.empty()) {
     bool ok = false;
     const std::string extra = readFile(config.inHouseAdCaFile, ok);
@@ -93,14 +96,27 @@ CurlHttpClient::CurlHttpClient(const DeploymentConfig& config) : behaviour_(conf
     } else if (extra.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
       caProblem_ = "the CA file " + config.inHouseAdCaFile + " holds no PEM certificate";
     } else {
-      // Setting a bundle of our own replaces curl's default file, so the system's roots
-      // go in first: the extra CA is trusted beside them, never instead of them.
-      const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-      bool systemOk = false;
-      const std::string system = info && info->cainfo ? readFile(info->cainfo, systemOk) : std::string();
-      caBundle_ = system + "\n" + extra;
+      extraPem = extra;
     }
   }
+  if (CaStore::supported()) {
+    extraPem_ = std::move(extraPem);
+    // With a service to ask, the roots load beside start-up rather than in the first
+    // request's frame.
+    if (!config.inHouseAdBaseAddress.empty()) roots();
+  } else if (!extraPem.empty()) {
+    // Setting a bundle of our own replaces curl's default file, so the system's roots
+    // go in first: the extra CA is trusted beside them, never instead of them.
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    bool systemOk = false;
+    const std::string system = info && info->cainfo ? readFile(info->cainfo, systemOk) : std::string();
+    caBundle_ = system + "\n" + extraPem;
+  }
+}
+
+CaStore* CurlHttpClient::roots() {
+  if (!roots_ && CaStore::supported()) roots_ = std::make_unique<CaStore>(extraPem_);
+  return roots_.get();
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -130,10 +146,15 @@ HttpRequestId CurlHttpClient::get(HttpRequest request, Completion done, Progress
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  if (!caBundle_.empty()) {
+  // Loading the roots is most of what starting a transfer costs, so they are loaded once
+  // and shared. Nothing else is: no connection or TLS session outlives its request.
+  if (CaStore* shared = roots(); !(shared && shared->attach(easy)) && !caBundle_.empty()) {
     curl_blob blob{caBundle_.data(), caBundle_.size(), CURL_BLOB_NOCOPY};
     curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
   }
+  curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(behaviour_.connectTimeout));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(behaviour_.timeout));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -3,7 +3,9 @@
 // a frame, moves every transfer on without waiting and delivers what has finished, so
 // no callback ever runs anywhere else. Only https is spoken, redirects included, and the
 // server's certificate chain and host name are always checked: against the system's
-// roots and, when the configuration names one, an extra CA file.
+// roots and, when the configuration names one, an extra CA file. The roots are loaded
+// once and shared by the transfers (device/ca_store.hpp); connections and TLS sessions
+// are never reused between requests.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +16,8 @@
 #include "platform/http.hpp"
 
 namespace renovo::device {
+
+class CaStore;
 
 class CurlHttpClient final : public HttpClient {
  public:
@@ -37,9 +41,14 @@ class CurlHttpClient final : public HttpClient {
 
  private:
   void finish(Transfer& transfer, int result);
+  // The shared roots, made (and their load started) on first use; null when libcurl's
+  // TLS is not OpenSSL.
+  CaStore* roots();
 
   HttpBehaviour behaviour_;
-  std::string caBundle_;  // system roots and the extra CA, in PEM; empty: the defaults
+  std::string extraPem_;            // the ca_file's certificates, for roots_
+  std::unique_ptr<CaStore> roots_;
+  std::string caBundle_;  // without roots_: system roots and the extra CA, in PEM; empty: the defaults
   std::string caProblem_;
   void* multi_ = nullptr;
   HttpRequestId nextId_ = 1;

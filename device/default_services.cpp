@@ -37,6 +37,7 @@ DeviceServices::~DeviceServices() {
   if (current.clock == simulatedClock_.get()) current.clock = nullptr;
   if (current.http == &http) current.http = nullptr;
   if (current.images == &images) current.images = nullptr;
+  if (current.text == &text) current.text = nullptr;
 }
 
 Services DeviceServices::services() {
@@ -51,6 +52,7 @@ Services DeviceServices::services() {
   services.notifications = &notifications;
   services.http = &http;
   services.images = &images;
+  services.text = &text;
   services.config = config;
   return services;
 }

@@ -6,6 +6,7 @@
 #include "device/desktop_notifications.hpp"
 #include "device/cached_image_downloader.hpp"
 #include "device/curl_http_client.hpp"
+#include "device/iconv_text_converter.hpp"
 #include "device/local_files.hpp"
 #include "device/recording_link_opener.hpp"
 #include "device/simulated_ad_network.hpp"
@@ -52,6 +53,7 @@ struct DeviceServices {
   // HTTPS for the in-house ads, and their pictures (kept in DIR/pictures).
   CurlHttpClient http;
   CachedImageDownloader images;
+  IconvTextConverter text;
 
   void advance(double realNow);
 

@@ -50,6 +50,27 @@ bool jpegComplete(std::string_view b) {
          static_cast<unsigned char>(b[b.size() - 1]) == 0xd9;
 }
 
+std::uint32_t bigEndian(std::string_view b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+// A PNG's size from its header chunk, which must come first. stb_image refuses some
+// sizes without saying so (its reason is then "unknown image type"), so the limit is
+// checked on what the file declares.
+bool pngSize(std::string_view b, std::uint32_t& width, std::uint32_t& height) {
+  if (b.size() < 24 || b.substr(12, 4) != "IHDR") return false;
+  width = bigEndian(b, 16);
+  height = bigEndian(b, 20);
+  return true;
+}
+
+std::string tooLarge(std::uint64_t width, std::uint64_t height, int maxSide) {
+  return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than the " +
+         std::to_string(maxSide) + " allowed on a side";
+}
+
 }  // namespace
 
 DecodedPicture decodePicture(std::string_view bytes, int maxSide) {
@@ -68,6 +89,11 @@ DecodedPicture decodePicture(std::string_view bytes, int maxSide) {
     out.error = "the picture file is too large";
     return out;
   }
+  if (std::uint32_t w = 0, h = 0; png && pngSize(bytes, w, h) && (w > static_cast<std::uint32_t>(maxSide) ||
+                                                                  h > static_cast<std::uint32_t>(maxSide))) {
+    out.error = tooLarge(w, h, maxSide);
+    return out;
+  }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
@@ -76,8 +102,7 @@ DecodedPicture decodePicture(std::string_view bytes, int maxSide) {
     return out;
   }
   if (width > maxSide || height > maxSide) {
-    out.error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels, larger than the " + std::to_string(maxSide) + " allowed on a side";
+    out.error = tooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), maxSide);
     return out;
   }
   stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);

@@ -26,6 +26,7 @@ LocalNotificationService& Services::localNotifications() {
 }
 HttpClient& Services::httpClient() { return require(current().http, "HTTP client"); }
 ImageDownloader& Services::imageDownloader() { return require(current().images, "image downloader"); }
+TextConverter& Services::textConverter() { return require(current().text, "text converter"); }
 
 // The configuration is a value that always exists; an empty one means an
 // unconfigured deployment (no ads, no store page), which the game must handle anyway.

@@ -33,6 +33,7 @@ struct HttpBehaviour {
   double maxBody = 65536;              // an ad service answer
   double maxPictureBytes = 8388608;    // a picture file (8 MiB)
   double maxPictureSide = 4096;        // pixels, width or height
+  double maxKeptPicturesBytes = 67108864;  // all pictures kept on the device (64 MiB)
 };
 
 // Values of the deployment, read from the configuration file. The SDK key is a

@@ -11,6 +11,7 @@
 #include "platform/local_time.hpp"
 #include "platform/random.hpp"
 #include "platform/settings.hpp"
+#include "platform/text_conversion.hpp"
 
 namespace renovo {
 
@@ -25,6 +26,7 @@ struct Services {
   LocalNotificationService* notifications = nullptr;
   HttpClient* http = nullptr;
   ImageDownloader* images = nullptr;
+  TextConverter* text = nullptr;
   DeploymentConfig config;
 
   // Each service accessor throws std::logic_error when its service was never installed;
@@ -39,6 +41,7 @@ struct Services {
   static LocalNotificationService& localNotifications();
   static HttpClient& httpClient();
   static ImageDownloader& imageDownloader();
+  static TextConverter& textConverter();
   static const DeploymentConfig& deployment();
 
   static Services& current();

@@ -196,6 +196,50 @@ TEST_F(InHouseAdViewsTest, BeforeTheAdArrivesOpenDoesNothingAndCloseStillRemoves
   EXPECT_EQ(findObjectsOfType<InHouseAdFullScreen>(true).size(), 0u);
 }
 
+// Closed (or opened) and waiting out its second: whatever of the ad comes now changes
+// nothing. Game time stands still so the view is still there when it comes.
+TEST_F(InHouseAdViewsTest, WhatArrivesAfterTheFullScreenViewWasClosedHasNoEffect) {
+  struct Case {
+    const char* what;
+    bool afterTheAnswer;  // closed once the texts are in, the picture on its way
+  };
+  const Case cases[] = {{"the answer", false}, {"the picture", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(configFor(*service));
+    const std::size_t pictures = service->requestsFor("/pictures/full.png").size();
+    InHouseAdFullScreen* view = showFullScreen();
+    ASSERT_TRUE(view);
+    Ref<InHouseAdFullScreen> kept(view);
+    world->frame();
+    gameSeconds(1.05);
+    ASSERT_EQ(services->http.inFlight().size(), 1u);
+    if (c.afterTheAnswer) {
+      ASSERT_TRUE(framesUntil([&] { return view->ad().has_value(); }));
+    }
+    const std::string title = view->inhouseAdTitleText->text;
+    Time::setTimeScale(0);
+    Log::clearCapture();
+    view->ClosePressed();
+    EXPECT_TRUE(services->images.inFlight().empty());
+
+    ASSERT_TRUE(settle(5));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(view->ad().has_value(), c.afterTheAnswer);
+    EXPECT_EQ(view->inhouseAdTitleText->text, title);
+    EXPECT_EQ(view->inhouseAdImage->color.a, 0.0f);
+    EXPECT_EQ(childrenActive(view->gameObject()), (std::vector<bool>{false, false}));
+    EXPECT_FALSE(logged(served(kFullBody)));
+    EXPECT_TRUE(pictureLines().empty());
+    if (!c.afterTheAnswer) {
+      EXPECT_EQ(service->requestsFor("/pictures/full.png").size(), pictures);
+    }
+    Time::setTimeScale(1);
+    gameSeconds(1.1);
+    EXPECT_FALSE(kept);
+  }
+}
+
 TEST_F(InHouseAdViewsTest, AFailedRequestOrAnUnreadableBodyLeavesBothViewsHidden) {
   struct Case {
     const char* what;

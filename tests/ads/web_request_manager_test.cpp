@@ -87,6 +87,72 @@ TEST_F(WebRequestManagerTest, AFailedRequestLogsErroWithTheReasonAndNeverCallsBa
   }
 }
 
+// UTF-16 code units of `text` (ASCII and the BMP characters used below), in either order.
+std::string utf16(const std::u16string& text, bool bigEndian, bool mark) {
+  std::string out;
+  auto put = [&](char16_t unit) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xff);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  };
+  if (mark) put(0xfeff);
+  for (char16_t unit : text) put(unit);
+  return out;
+}
+
+TEST_F(WebRequestManagerTest, AnAnswerInTheCharacterSetItsContentTypeNamesReachesTheCallbackAsUtf8) {
+  const std::string expected = "{\"title\": \"K\xc3\xbc" "che \xe2\x82\xac \xe2\x80\x9cneu\xe2\x80\x9d\"}";
+  const std::u16string text = u"{\"title\": \"K\u00fcche \u20ac \u201cneu\u201d\"}";
+  struct Case {
+    const char* what;
+    std::string contentType;
+    std::string body;
+    std::string refusal;  // empty: the callback gets `want`, or `expected` when that is empty
+    std::string want;
+  };
+  const Case cases[] = {
+      {"UTF-16 with a little-endian mark", "application/json; charset=UTF-16", utf16(text, false, true), ""},
+      {"UTF-16 with a big-endian mark", "application/json; charset=utf-16", utf16(text, true, true), ""},
+      {"UTF-16LE, quoted, among other parameters", "application/json; q=1; Charset=\"UTF-16LE\"",
+       utf16(text, false, false), ""},
+      {"windows-1252", "application/json;charset=windows-1252",
+       "{\"title\": \"K\xfc" "che \x80 \x93neu\x94\"}", ""},
+      {"ISO-8859-1 by a name glibc lacks", "text/plain; charset=latin-1", "{\"title\": \"caf\xe9\"}", "",
+       "{\"title\": \"caf\xc3\xa9\"}"},
+      {"UTF-8 named", "application/json; charset=utf-8", expected, ""},
+      {"no character set named", "application/json", expected, ""},
+      {"a set nobody knows", "application/json; charset=x-klingon", "{}",
+       "In-house ad refused: the character set \"x-klingon\" is not known"},
+      {"a name with iconv's options", "application/json; charset=UTF-16//IGNORE", utf16(text, false, true),
+       "In-house ad refused: the character set \"UTF-16//IGNORE\" is not known"},
+      {"UTF-16 cut inside a unit", "application/json; charset=UTF-16LE", utf16(text, false, false) + "{",
+       "In-house ad refused: the text is not valid UTF-16LE"},
+      {"a byte windows-1252 leaves undefined", "application/json; charset=windows-1252", "{\"title\": \"\x81\"}",
+       "In-house ad refused: the text is not valid windows-1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    service->putAd("30", c.body, c.contentType);
+    open(configFor(*service));
+    std::optional<std::string> body;
+    WebRequestManager::SharedInstance()->GetInHouseAdWebRequest("30", [&](const std::string& s) { body = s; });
+    ASSERT_TRUE(framesUntil([&] { return body.has_value() || services->http.inFlight().empty(); }));
+    settle();
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(body.has_value());
+      EXPECT_EQ(*body, c.want.empty() ? expected : c.want);
+      EXPECT_EQ(Log::captured(), (std::vector<std::string>{"All OK", "Status Code: 200"}));
+    } else {
+      EXPECT_FALSE(body.has_value());
+      const auto lines = Log::captured();
+      ASSERT_EQ(lines.size(), 3u);
+      EXPECT_EQ(lines[1], "Status Code: 200");
+      EXPECT_EQ(lines[2].rfind(c.refusal, 0), 0u) << lines[2];
+    }
+    Log::clearCapture();
+  }
+  std::filesystem::remove(service->folder() / "ads" / "30.type");
+}
+
 TEST_F(WebRequestManagerTest, TwoRequestsInOneFrameEachReachTheirOwnCallback) {
   open(configFor(*service));
   std::optional<std::string> small, full;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -34,6 +38,10 @@ class CachedImageDownloaderTest : public InHouseTest {
     service->putPicture("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
     service->putPicture("wide.png", pngFile(40, 4, 1, 2, 3));
     service->putPicture("heavy.png", pngFile(30, 30, 9, 9, 9) + std::string(5000, '\0'));
+    // A whole, tiny PNG whose header declares 60000 x 60000 pixels.
+    std::string huge = pngFile(2, 2, 1, 1, 1);
+    for (int at : {16, 20}) huge.replace(static_cast<std::size_t>(at), 4, std::string("\0\0\xea\x60", 4));
+    service->putPicture("huge.png", huge);
   }
   static void TearDownTestSuite() { delete service; }
   static inline LocalAdService* service = nullptr;
@@ -175,6 +183,7 @@ TEST_F(CachedImageDownloaderTest, PicturesThatCannotBeUsedReportErrorThenEndAndL
       {"cut.jpg", "cut short"},
       {"wide.png", "40 x 4 pixels, larger than the 32 allowed"},
       {"heavy.png", "larger than 4096 bytes"},
+      {"huge.png", "the picture is 60000 x 60000 pixels, larger than the 32 allowed on a side"},
       {"missing.png", "404"},
   };
   for (const Case& c : cases) {
@@ -203,6 +212,132 @@ TEST_F(CachedImageDownloaderTest, ARequestWhoseTargetIsDestroyedIsDroppedWithout
   EXPECT_TRUE(services->images.inFlight().empty());
   EXPECT_TRUE(services->http.inFlight().empty());
   EXPECT_EQ(events, std::vector<std::string>{"started"});
+}
+
+// Whatever is planted under a kept picture's name, or in place of the folder, is never
+// read or written through: the picture is fetched, one line says why the entry was
+// passed over, and what lies outside DATA_DIR/pictures is as it was.
+TEST_F(CachedImageDownloaderTest, APlantedLinkFifoOrFolderAtAKeptPicturesPathIsRefusedAndNothingOutsideIsTouched) {
+  const std::filesystem::path outside = root_ / "outside";
+  std::filesystem::create_directories(outside);
+  const std::string address = service->pictureAddress("red.png");
+  const std::string name = device::PictureStore::fileNameFor(address);
+  // A kept file as the store writes it: served at once if the link were followed.
+  const std::string bait = "renovo-picture\n" + address + "\n" + pngFile(8, 6, 0, 0, 255);
+  std::ofstream(outside / name, std::ios::binary) << bait;
+  std::ofstream(outside / "secret", std::ios::binary) << bait;
+
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& pictures)> plant;
+    std::string lineHas;
+    bool folderPlanted;
+  };
+  const Case cases[] = {
+      {"a link to /etc/passwd", [&](const auto& p) { std::filesystem::create_symlink("/etc/passwd", p / name); },
+       "is a symbolic link", false},
+      {"a link to /dev/zero", [&](const auto& p) { std::filesystem::create_symlink("/dev/zero", p / name); },
+       "is a symbolic link", false},
+      {"a link to a kept-looking file outside",
+       [&](const auto& p) { std::filesystem::create_symlink(outside / "secret", p / name); }, "is a symbolic link",
+       false},
+      {"a FIFO", [&](const auto& p) { ASSERT_EQ(::mkfifo((p / name).c_str(), 0600), 0); }, "is a FIFO", false},
+      {"a folder", [&](const auto& p) { std::filesystem::create_directory(p / name); }, "is a directory", false},
+      {"a file over the size limit",
+       [&](const auto& p) {
+         std::ofstream(p / name, std::ios::binary) << bait.substr(0, bait.size() - 10);
+         std::filesystem::resize_file(p / name, 1ull << 33);  // sparse: nothing is written
+       },
+       "more than the 8388608", false},
+      {"the pictures folder itself a link outside",
+       [&](const auto& p) { std::filesystem::create_directory_symlink(outside, p); }, "is a symbolic link", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path pictures = std::filesystem::path(dataDir()) / "pictures";
+    std::filesystem::remove_all(pictures);
+    if (!c.folderPlanted) std::filesystem::create_directories(pictures);
+    c.plant(pictures);
+    const auto outsideTime = std::filesystem::last_write_time(outside / name);
+    openWith();
+    Log::clearCapture();
+    events.clear();
+    const std::size_t asked = timesAsked("red.png");
+    request("red.png", true, 0);
+    ASSERT_TRUE(framesUntil([&] { return ended(); }));
+    std::erase(events, "progress");
+    EXPECT_EQ(events, (std::vector<std::string>{"started", "downloaded", "loaded", "end"}));
+    EXPECT_EQ(timesAsked("red.png"), asked + 1);  // fetched, not served from the planted entry
+    ASSERT_TRUE(target->sprite);
+    EXPECT_NEAR(target->sprite->pixel(3, 3).r, 1.0f, 0.05f);
+    const auto refused = loggedStartingWith("Kept picture not used: ");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find(c.lineHas), std::string::npos) << refused[0];
+    EXPECT_EQ(readWhole(outside / name), bait);
+    EXPECT_EQ(readWhole(outside / "secret"), bait);
+    EXPECT_EQ(std::filesystem::last_write_time(outside / name), outsideTime);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 2);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("/etc/passwd")));
+    if (c.folderPlanted) {
+      EXPECT_EQ(loggedStartingWith("Picture not kept: ").size(), 1u);
+    } else if (std::string(c.what) != "a folder") {
+      // Kept by replacing the planted entry itself.
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(pictures / name)));
+    }
+    std::filesystem::remove_all(pictures);
+  }
+}
+
+// Kept pictures take at most max_kept_pictures_bytes; keeping one removes the pictures
+// used longest ago (a serve counts as a use) until the rest fit, and nothing the store
+// did not make.
+TEST_F(CachedImageDownloaderTest, KeepingPastTheBoundRemovesThePicturesUsedLongestAgo) {
+  const std::string picture(1000, 'p');
+  const std::uint64_t entry = std::string("renovo-picture\nhttps://a/x\n").size() + picture.size();
+  struct Case {
+    const char* what;
+    std::uint64_t bound;
+    std::vector<std::string> served;  // read back, oldest kept first, before "d" is kept
+    std::vector<std::string> left;
+    bool keptD;
+  };
+  const Case cases[] = {
+      {"room for three: the oldest goes", 3 * entry, {}, {"b", "c", "d"}, true},
+      {"room for two: the two oldest go", 2 * entry, {}, {"c", "d"}, true},
+      {"a served picture counts as new", 3 * entry, {"a"}, {"a", "c", "d"}, true},
+      {"room for all", 4 * entry, {}, {"a", "b", "c", "d"}, true},
+      {"a picture larger than the bound is not kept", entry - 1, {}, {"a", "b", "c"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = (root_ / "evict").string();
+    std::filesystem::remove_all(data);
+    device::PictureStore store(data, 1 << 20, c.bound);
+    std::string problem;
+    auto address = [](const std::string& n) { return "https://a/" + n; };
+    // a, b and c kept an hour, a minute and a second ago, past the bound or not.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const std::pair<const char*, std::chrono::seconds> aged[] = {
+        {"a", std::chrono::hours(1)}, {"b", std::chrono::minutes(1)}, {"c", std::chrono::seconds(1)}};
+    for (const auto& [n, age] : aged) {
+      const auto path = std::filesystem::path(store.folder()) / device::PictureStore::fileNameFor(address(n));
+      std::filesystem::create_directories(store.folder());
+      std::ofstream(path, std::ios::binary) << "renovo-picture\n" << address(n) << "\n" << picture;
+      std::filesystem::last_write_time(path, now - age);
+    }
+    std::ofstream(std::filesystem::path(store.folder()) / "notes.txt") << std::string(5000, 'n');
+    for (const std::string& n : c.served) ASSERT_EQ(store.read(address(n), problem), picture);
+    EXPECT_EQ(store.keep(address("d"), picture, problem), c.keptD);
+    EXPECT_EQ(problem.empty(), c.keptD) << problem;
+
+    std::vector<std::string> left;
+    for (const char* n : {"a", "b", "c", "d"}) {
+      std::string none;
+      if (store.read(address(n), none)) left.push_back(n);
+    }
+    EXPECT_EQ(left, c.left);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(store.folder()) / "notes.txt"));
+  }
 }
 
 TEST_F(CachedImageDownloaderTest, KeptFileNamesStayInsideTheFolderAndDifferByAddress) {

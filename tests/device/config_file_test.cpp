@@ -296,7 +296,8 @@ TEST(ConfigFile, TheInHouseAdsTableTakesTheCaFileAndTheHttpLimitsInTheirRanges) 
                          "timeout = 7\n"
                          "max_body = 1000\n"
                          "max_picture_bytes = 2000\n"
-                         "max_picture_side = 64\n",
+                         "max_picture_side = 64\n"
+                         "max_kept_pictures_bytes = 30000\n",
                          error);
   ASSERT_TRUE(config.has_value()) << error;
   EXPECT_EQ(config->inHouseAdCaFile, "/etc/renovo/ca.pem");
@@ -305,6 +306,7 @@ TEST(ConfigFile, TheInHouseAdsTableTakesTheCaFileAndTheHttpLimitsInTheirRanges) 
   EXPECT_EQ(config->http.maxBody, 1000);
   EXPECT_EQ(config->http.maxPictureBytes, 2000);
   EXPECT_EQ(config->http.maxPictureSide, 64);
+  EXPECT_EQ(config->http.maxKeptPicturesBytes, 30000);
   EXPECT_TRUE(Log::captured().empty());
 
   const HttpBehaviour defaults;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "support/local_ad_service.hpp"
@@ -119,6 +120,29 @@ TEST_F(CurlHttpClientTest, AnUnreadableOrEmptyCaFileIsReportedAndTrustsNothingEx
     EXPECT_NE(client.caProblem().find(file), std::string::npos);
     EXPECT_FALSE(fetch(client, trusted->baseAddress() + "getAdWithId", "2").ok);
   }
+}
+
+// The roots are loaded once and shared; nothing else is. Each request comes on a
+// connection of its own, every one still checked against the roots of its own client.
+TEST_F(CurlHttpClientTest, EachRequestMakesItsOwnConnectionAndEachClientKeepsItsOwnRoots) {
+  trusted->putAd("14", R"({"id": 14})");
+  const std::string address = trusted->baseAddress() + "getAdWithId";
+  CurlHttpClient client(configFor(*trusted));
+  std::set<int> ports;
+  for (int i = 0; i < 3; ++i) {
+    const HttpResponse r = fetch(client, address, "14");
+    ASSERT_TRUE(r.ok) << r.error;
+    ports.insert(trusted->requestsFor("/InhouseAdsAPI/getAdWithId").back().clientPort);
+  }
+  EXPECT_EQ(ports.size(), 3u);
+
+  DeploymentConfig systemOnly = configFor(*trusted);
+  systemOnly.inHouseAdCaFile.clear();
+  CurlHttpClient other(systemOnly);
+  const HttpResponse refused = fetch(other, address, "14");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("certificate"), std::string::npos) << refused.error;
+  EXPECT_TRUE(fetch(client, address, "14").ok);
 }
 
 TEST_F(CurlHttpClientTest, TwoRequestsAtOnceEachReachTheirOwnCallback) {

@@ -22,6 +22,7 @@ TEST(DeviceServices, EachMissingServiceThrowsNamingIt) {
       {"random source", [] { Services::randomSource(); }},
       {"local clock", [] { Services::localClock(); }},
       {"link opener", [] { Services::linkOpener(); }},
+      {"text converter", [] { Services::textConverter(); }},
   };
   for (const auto& [name, access] : accessors) {
     try {
@@ -46,6 +47,7 @@ TEST(DeviceServices, DeviceServicesInstallEveryServiceAndUninstallWhenGone) {
     EXPECT_EQ(&Services::randomSource(), &device.random);
     EXPECT_EQ(&Services::localClock(), &device.clock);
     EXPECT_EQ(&Services::linkOpener(), &device.links);
+    EXPECT_EQ(&Services::textConverter(), &device.text);
     EXPECT_EQ(Services::deployment().bannerAdUnitId, "banner");
 
     EXPECT_EQ(Services::fileSystem().dataPath(), dir.file("data"));
@@ -56,6 +58,7 @@ TEST(DeviceServices, DeviceServicesInstallEveryServiceAndUninstallWhenGone) {
   }
   EXPECT_THROW(Services::settingsStore(), std::logic_error);
   EXPECT_THROW(Services::linkOpener(), std::logic_error);
+  EXPECT_THROW(Services::textConverter(), std::logic_error);
   EXPECT_TRUE(Log::captured().empty());
 }
 

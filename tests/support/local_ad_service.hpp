@@ -27,6 +27,7 @@ struct ServedRequest {
   std::string path;
   std::vector<std::pair<std::string, std::string>> headers;
   long bodyLength = 0;
+  int clientPort = 0;  // one per connection
   // The value of the first header of that name (case-insensitive); empty when absent.
   std::string header(const std::string& name) const {
     auto lower = [](std::string s) {
@@ -116,8 +117,13 @@ class LocalAdService {
   std::filesystem::path folder() const { return root_ / "served"; }
   std::filesystem::path state() const { return root_ / "state"; }
 
-  void putAd(const std::string& id, const std::string& body) const {
+  // Served with `contentType`, or as UTF-8 JSON when it is empty.
+  void putAd(const std::string& id, const std::string& body, const std::string& contentType = "") const {
     std::ofstream(folder() / "ads" / (id + ".json"), std::ios::binary) << body;
+    const auto kind = folder() / "ads" / (id + ".type");
+    std::error_code ignored;
+    if (contentType.empty()) std::filesystem::remove(kind, ignored);
+    else std::ofstream(kind) << contentType;
   }
   // The server holds a request for this id without ever answering.
   void stallAd(const std::string& id) const { std::ofstream(folder() / "ads" / (id + ".stall")) << ""; }
@@ -136,6 +142,7 @@ class LocalAdService {
       r.path = entry["path"];
       for (const auto& h : entry["headers"]) r.headers.emplace_back(h[0], h[1]);
       r.bodyLength = entry["body_length"];
+      r.clientPort = entry.value("client_port", 0);
       out.push_back(std::move(r));
     }
     return out;

@@ -4,15 +4,17 @@
 It answers GET InhouseAdsAPI/getAdWithId with the record FOLDER/ads/ID.json for the ad id
 in the request header "id" (404 when there is none), and GET pictures/NAME with
 FOLDER/pictures/NAME or with a picture drawn from FOLDER/pictures.json. In a record,
-"{origin}" stands for this server's own https://HOST:PORT. An id whose FOLDER/ads/ID.stall
-exists is never answered.
+"{origin}" stands for this server's own https://HOST:PORT. A record is sent as
+"application/json; charset=utf-8" unless FOLDER/ads/ID.type holds another content type.
+An id whose FOLDER/ads/ID.stall exists is never answered.
 
 At start it makes a fresh test CA and a server certificate with openssl in the state
 folder (keys readable only by this account), listens on loopback, and writes there:
   port          the port it listens on, once it accepts connections
   ca.pem        the CA a client must trust
   renovo.toml   a configuration for the game: --base-config's text plus an [inhouse_ads] table
-  requests.log  one JSON line per request: method, path, headers, body length
+  requests.log  one JSON line per request: method, path, headers, body length, the
+                client's port (one per connection)
 """
 import argparse
 import http.server
@@ -83,7 +85,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def record(self, length):
         entry = {"method": self.command, "path": self.path, "headers": [[k, v] for k, v in self.headers.items()],
-                 "body_length": length}
+                 "body_length": length, "client_port": self.client_address[1]}
         with self.server.log_lock, open(self.server.state / "requests.log", "a") as log:
             log.write(json.dumps(entry) + "\n")
 
@@ -111,7 +113,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not record.is_file():
                 return self.send(404, b"no such ad\n", "text/plain")
             body = record.read_bytes().replace(b"{origin}", self.server.origin.encode())
-            return self.send(200, body, "application/json; charset=utf-8")
+            kind = folder / "ads" / f"{ad_id}.type"
+            content_type = kind.read_text().strip() if kind.is_file() else "application/json; charset=utf-8"
+            return self.send(200, body, content_type)
         if self.path.startswith("/pictures/"):
             name = self.path[len("/pictures/"):]
             if "/" in name or name.startswith("."):
