@@ -12,13 +12,15 @@
 #include <tuple>
 #include <vector>
 
-#include "device/local_files.hpp"
+#include "device/atomic_replace.hpp"
+#include "device/data_file.hpp"
 
 namespace renovo::device {
 namespace {
 
 constexpr std::string_view kMagic = "renovo-picture\n";
 constexpr std::string_view kSuffix = ".picture";
+constexpr std::string_view kFolder = "pictures";
 
 std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -37,59 +39,13 @@ bool keptName(std::string_view name) {
   return std::all_of(name.begin(), name.begin() + 16, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-const char* kindOf(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
-int openRegularFile(const std::string& path, struct stat& info, std::string& why) {
-  struct stat seen {};
-  if (::lstat(path.c_str(), &seen) != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) why = path + " cannot be examined: " + std::strerror(errno);
-    return -1;
-  }
-  if (!S_ISREG(seen.st_mode)) {
-    why = path + " is " + kindOf(seen.st_mode) + ", not a picture file";
-    return -1;
-  }
-  // Something may have been swapped in since the look: the open follows no link and
-  // waits for no writer, and the file it opened must be the one looked at.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    why = path + (errno == ELOOP ? std::string(" is a symbolic link, not a picture file")
-                                 : " cannot be opened: " + std::string(std::strerror(errno)));
-    return -1;
-  }
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino) {
-    ::close(fd);
-    why = path + " changed while it was opened";
-    return -1;
-  }
-  return fd;
-}
-
 PictureStore::PictureStore(std::string dataDirectory, std::uint64_t maxBytes, std::uint64_t maxTotalBytes)
-    : folder_(std::move(dataDirectory) + "/pictures"), maxBytes_(maxBytes), maxTotalBytes_(maxTotalBytes) {}
+    : dataDirectory_(std::move(dataDirectory)),
+      folder_(dataDirectory_ + "/" + std::string(kFolder)),
+      maxBytes_(maxBytes),
+      maxTotalBytes_(maxTotalBytes) {}
 
 std::string PictureStore::fileNameFor(std::string_view address) {
   char name[32];
@@ -97,35 +53,33 @@ std::string PictureStore::fileNameFor(std::string_view address) {
   return name;
 }
 
-std::string PictureStore::pathFor(const std::string& address) const { return folder_ + "/" + fileNameFor(address); }
-
-bool PictureStore::folderReady(std::string& problem) const {
-  struct stat info {};
-  if (::lstat(folder_.c_str(), &info) != 0) return false;
-  if (S_ISDIR(info.st_mode)) return true;
-  problem = folder_ + " is " + kindOf(info.st_mode) + ", not the pictures folder";
-  return false;
-}
+std::string PictureStore::entryFor(const std::string& address) { return std::string(kFolder) + "/" + fileNameFor(address); }
 
 std::optional<std::string> PictureStore::read(const std::string& address, std::string& problem) const {
-  if (!folderReady(problem)) return std::nullopt;
-  const std::string path = pathFor(address);
+  const std::string path = folder_ + "/" + fileNameFor(address);
+  const DataFile file = openDataFile(dataDirectory_, entryFor(address), DataFileMode::Read);
+  if (!file.fd) {
+    problem = file.refusal;
+    return std::nullopt;
+  }
   struct stat info {};
-  Descriptor file(openRegularFile(path, info, problem));
-  if (file.get() < 0) return std::nullopt;
+  if (::fstat(file.fd.get(), &info) != 0) {
+    problem = quotedPath(path) + " cannot be examined: " + std::strerror(errno);
+    return std::nullopt;
+  }
   const std::string expected = header(address);
   // Checked before a byte is read or a buffer made for it.
   const std::uint64_t limit = expected.size() + maxBytes_;
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > limit) {
-    problem = path + " is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes_) +
+    problem = quotedPath(path) + " is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes_) +
               " a picture may have";
     return std::nullopt;
   }
   std::string text(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n = ::read(file.get(), text.data() + got, text.size() - got);
+    const ssize_t n = ::read(file.fd.get(), text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
@@ -133,7 +87,7 @@ std::optional<std::string> PictureStore::read(const std::string& address, std::s
   text.resize(got);
   // Another address's file (a shared hash) or a foreign one: not ours to serve.
   if (!text.starts_with(expected)) return std::nullopt;
-  ::futimens(file.get(), nullptr);  // a use: the last to be evicted
+  ::futimens(file.fd.get(), nullptr);  // a use: the last to be evicted
   return text.substr(expected.size());
 }
 
@@ -144,19 +98,9 @@ bool PictureStore::keep(const std::string& address, std::string_view bytes, std:
               " bytes kept pictures may take";
     return false;
   }
-  if (!folderReady(problem)) {
-    if (!problem.empty()) return false;
-    if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) {
-      problem = folder_ + " cannot be made: " + std::strerror(errno);
-      return false;
-    }
-    if (!folderReady(problem)) return false;
-  }
   content.append(bytes);
-  // Written beside and renamed over whatever has the name, a planted link included: the
-  // link itself is replaced, never followed.
-  LocalFiles files(folder_);
-  if (!files.replace(fileNameFor(address), content)) return false;
+  problem = replaceDataFile(dataDirectory_, entryFor(address), content);
+  if (!problem.empty()) return false;
   evictBeyondBound(fileNameFor(address));
   return true;
 }
@@ -169,8 +113,14 @@ void PictureStore::evictBeyondBound(const std::string& fresh) const {
   };
   std::vector<Kept> kept;
   std::uint64_t total = 0;
-  DIR* dir = ::opendir(folder_.c_str());
+  const DataFile folder = openDataFolder(dataDirectory_, kFolder, false);
+  if (!folder.fd) return;
+  // The checked folder's handle only names it; listing needs one opened for reading.
+  FileDescriptor listing(::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) return;
+  DIR* dir = ::fdopendir(listing.get());
   if (!dir) return;
+  listing.release();  // the listing owns it now
   while (dirent* entry = ::readdir(dir)) {
     if (!keptName(entry->d_name)) continue;
     struct stat info {};
@@ -189,8 +139,8 @@ void PictureStore::evictBeyondBound(const std::string& fresh) const {
 }
 
 void PictureStore::discard(const std::string& address) const {
-  std::string ignored;
-  if (folderReady(ignored)) ::unlink(pathFor(address).c_str());
+  const DataFile folder = openDataFolder(dataDirectory_, kFolder, false);
+  if (folder.fd) ::unlinkat(folder.fd.get(), fileNameFor(address).c_str(), 0);
 }
 
 }  // namespace renovo::device

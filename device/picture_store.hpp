@@ -2,12 +2,11 @@
 // Kept pictures in DATA_DIR/pictures. A file's name is a hash of its address in
 // hexadecimal, so no address can reach outside the folder; the file starts with the
 // address it was fetched from, so two addresses that share a hash never serve each
-// other's picture. Only regular files directly in a real folder are read: a link, a
-// FIFO or a device under a picture's name is refused before it is opened for reading.
+// other's picture. Files are reached through the data folder's one file layer
+// (device/data_file.hpp): a link, a FIFO or a device under a picture's name, or in place
+// of the folder, is refused before it is opened and never written over.
 // The folder holds at most a bound of bytes; keeping a picture removes the pictures
 // used longest ago beyond it (serving one counts as a use).
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,22 +30,15 @@ class PictureStore {
   void discard(const std::string& address) const;
 
  private:
-  std::string pathFor(const std::string& address) const;
-  // Whether the folder is a real directory (not a link); `problem` when it is something
-  // else. A missing folder is no problem: false, and nothing said.
-  bool folderReady(std::string& problem) const;
+  // The file of `address` as a path inside the data folder.
+  static std::string entryFor(const std::string& address);
   // Removes the pictures used longest ago, other than `fresh`, until the rest fit.
   void evictBeyondBound(const std::string& fresh) const;
 
+  std::string dataDirectory_;
   std::string folder_;
   std::uint64_t maxBytes_;
   std::uint64_t maxTotalBytes_;
 };
-
-// Opens `path` for reading only when it is a regular file reached without a link at its
-// last step. Never blocks: a FIFO or device is refused by its type before the open, and
-// the open itself cannot wait. The descriptor, with `info` of the file it opened; -1
-// otherwise, with `why` (empty when nothing is there).
-int openRegularFile(const std::string& path, struct stat& info, std::string& why);
 
 }  // namespace renovo::device

@@ -242,7 +242,7 @@ TEST_F(CachedImageDownloaderTest, APlantedLinkFifoOrFolderAtAKeptPicturesPathIsR
        [&](const auto& p) { std::filesystem::create_symlink(outside / "secret", p / name); }, "is a symbolic link",
        false},
       {"a FIFO", [&](const auto& p) { ASSERT_EQ(::mkfifo((p / name).c_str(), 0600), 0); }, "is a FIFO", false},
-      {"a folder", [&](const auto& p) { std::filesystem::create_directory(p / name); }, "is a directory", false},
+      {"a folder", [&](const auto& p) { std::filesystem::create_directory(p / name); }, "is a folder", false},
       {"a file over the size limit",
        [&](const auto& p) {
          std::ofstream(p / name, std::ios::binary) << bait.substr(0, bait.size() - 10);
@@ -278,11 +278,17 @@ TEST_F(CachedImageDownloaderTest, APlantedLinkFifoOrFolderAtAKeptPicturesPathIsR
     EXPECT_EQ(std::filesystem::last_write_time(outside / name), outsideTime);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 2);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("/etc/passwd")));
-    if (c.folderPlanted) {
-      EXPECT_EQ(loggedStartingWith("Picture not kept: ").size(), 1u);
-    } else if (std::string(c.what) != "a folder") {
-      // Kept by replacing the planted entry itself.
+    const bool plantedRegularFile = std::string(c.what) == "a file over the size limit";
+    if (plantedRegularFile) {
+      // An oversized file of the store's own kind is replaced by the fresh picture.
+      EXPECT_TRUE(loggedStartingWith("Picture not kept: ").empty());
       EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(pictures / name)));
+    } else {
+      // Anything else is left as it is, and the picture is not kept over it.
+      EXPECT_EQ(loggedStartingWith("Picture not kept: ").size(), 1u);
+      if (!c.folderPlanted) {
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(pictures / name)));
+      }
     }
     std::filesystem::remove_all(pictures);
   }
