@@ -79,8 +79,8 @@ void World::advanceClock() {
     unscaled = std::min(unscaled, clock_.maxDelta);
   }
   clock_.lastFrame = now;
-  clock_.unscaledDeltaTime = static_cast<float>(unscaled);
-  clock_.deltaTime = static_cast<float>(unscaled * clock_.timeScale);
+  clock_.unscaledDeltaTime = unscaled;
+  clock_.deltaTime = unscaled * clock_.timeScale;
   clock_.gameTime += clock_.deltaTime;
   ++clock_.frame;
 }
@@ -334,7 +334,7 @@ void World::runPendingDestruction() {
   for (std::size_t i = 0; i < pendingDestroy_.size();) {
     if (!pendingDestroy_[i].target) {
       pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else if (pendingDestroy_[i].due <= clock_.gameTime) {
+    } else if (clock_.gameTimeReached(pendingDestroy_[i].due)) {
       Object* t = pendingDestroy_[i].target.get();
       pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
       destroyNow(t);
