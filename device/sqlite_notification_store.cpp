@@ -121,7 +121,21 @@ void SqliteNotificationStore::useFile(bool readOnly) {
 }
 
 SqliteNotificationStore::~SqliteNotificationStore() {
+  commit();
   if (db_) sqlite3_close(db_);
+}
+
+bool SqliteNotificationStore::hasUncommittedWrites() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+void SqliteNotificationStore::commit() {
+  if (!hasUncommittedWrites()) return;
+  const std::string error = execute(db_, "COMMIT");
+  if (error.empty()) {
+    commitFailing_ = false;
+    return;
+  }
+  if (!commitFailing_) log("Notification store " + path_ + ": " + error + "; the commit is tried again");
+  commitFailing_ = true;
 }
 
 std::string SqliteNotificationStore::open(bool readOnly) {
@@ -154,6 +168,12 @@ bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std:
   checkedAt_.reset();
   if (!db_) useFile(false);
   if (!db_) return false;
+  if (sqlite3_get_autocommit(db_)) {
+    if (const std::string error = execute(db_, "BEGIN IMMEDIATE"); !error.empty()) {
+      log("Notification store " + path_ + ": " + error);
+      return false;
+    }
+  }
   Statement s(db_, sql);
   if (!s || !s.bind(texts, numbers) || sqlite3_step(s.get()) != SQLITE_DONE) {
     log("Notification store " + path_ + ": " + sqlite3_errmsg(db_));
