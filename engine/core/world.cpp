@@ -366,16 +366,21 @@ void World::releaseDestroyed(Scene& scene) {
 }
 
 GameObject* World::find(std::string_view path) const {
+  for (Scene* s : liveScenes())
+    if (GameObject* found = findIn(*s, path)) return found;
+  return nullptr;
+}
+
+GameObject* World::findIn(const Scene& scene, std::string_view path) {
   if (path.empty()) return nullptr;
   const auto slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
   const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  for (Scene* s : liveScenes())
-    for (GameObject* r : s->roots()) {
-      if (r->name() != head) continue;
-      if (rest.empty()) return r;
-      if (Transform* t = r->transform().find(rest)) return &t->gameObject();
-    }
+  for (GameObject* r : scene.roots()) {
+    if (r->name() != head) continue;
+    if (rest.empty()) return r;
+    if (Transform* t = r->transform().find(rest)) return &t->gameObject();
+  }
   return nullptr;
 }
 

@@ -126,6 +126,8 @@ class World {
   // Moves a subtree (already detached from its parent) into another scene's ownership.
   void moveTree(GameObject& root, Scene& to);
   GameObject* find(std::string_view path) const;
+  // The same path among one scene's objects, live or not.
+  static GameObject* findIn(const Scene& scene, std::string_view path);
 
   // ---- lifecycle, called by the scene model ----
   void onActivated(GameObject& object);
