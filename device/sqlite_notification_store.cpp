@@ -159,6 +159,11 @@ std::string SqliteNotificationStore::open(bool readOnly) {
     return {};
   }
   if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
+  // A commit appends to the log and syncs nothing: it costs no frame a disk flush. A
+  // power cut may take back the last schedule (which the next menu writes again); it
+  // never damages the file.
+  for (const char* sql : {"PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL"})
+    if (std::string problem = execute(db_, sql); !problem.empty()) return problem;
   return execute(db_, kSchema);
 }
 
