@@ -41,12 +41,12 @@ class SqliteNotificationStore {
   // commit instead of one each; this commits it (also done when the store closes). A commit
   // that fails is said once and tried again on the next call, the writes kept till then.
   void commit();
-  bool hasUncommittedWrites() const;
 
  private:
   // Opens (or makes) the file; when it cannot be used, logs once and goes on in memory.
   void useFile(bool readOnly);
   std::string open(bool readOnly);
+  bool hasUncommittedWrites() const;
   bool run(const std::string& sql, const std::vector<std::string>& texts = {},
            const std::vector<long long>& numbers = {});
 
