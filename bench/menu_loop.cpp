@@ -5,14 +5,17 @@
 // have a budget of their own and are left out; every other frame counts.
 //
 //   longest_ms   the longest counted frame, in milliseconds (the target: 4 ms or less)
+//   longest_cpu_ms  the most main-thread time a counted frame took: on a busy machine
+//                the wall time also holds other programs' turns
 //   p99_ms       the 99th percentile of the counted frames
 //   over_4ms     how many counted frames took longer than 4 ms
-//   label        the part of the round the longest frame fell in, and those of the
-//                frames over 4 ms
+//   label        the five longest counted frames: time, part of the round, frame number
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -37,8 +40,16 @@ using Clock = std::chrono::steady_clock;
 
 struct Frame {
   double ms;
+  double cpuMs;  // the main thread's own time: what is left without other programs' share
   const char* part;
+  std::int64_t number;  // the world's frame count
 };
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 class Round {
  public:
@@ -49,10 +60,13 @@ class Round {
   void frame(const char* part, bool counted = true) {
     const Scene* before = world_.activeScene();
     const auto start = pressedAt_.value_or(Clock::now());
+    const double cpuStart = pressedCpu_.value_or(threadCpuMs());
     world_.frame();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double cpuMs = threadCpuMs() - cpuStart;
     pressedAt_.reset();
-    if (counted && world_.activeScene() == before) frames.push_back({ms, part});
+    pressedCpu_.reset();
+    if (counted && world_.activeScene() == before) frames.push_back({ms, cpuMs, part, world_.clock().frame});
   }
   void run(double seconds, const char* part) {
     const double end = world_.clock().gameTime + seconds;
@@ -63,7 +77,10 @@ class Round {
     GameObject* o = world_.find(path);
     Button* b = o ? o->getComponent<Button>() : nullptr;
     if (!b || !o->activeInHierarchy()) return false;
-    if (!pressedAt_) pressedAt_ = Clock::now();
+    if (!pressedAt_) {
+      pressedAt_ = Clock::now();
+      pressedCpu_ = threadCpuMs();
+    }
     return b->press();
   }
   void closeAnyAd() {
@@ -79,6 +96,7 @@ class Round {
   app::AppSession& session_;
   engine::World& world_;
   std::optional<Clock::time_point> pressedAt_;
+  std::optional<double> pressedCpu_;
 };
 
 // One round from the menu back to the menu; false when the content did not behave.
@@ -146,11 +164,21 @@ void BM_MenuGameSaveHomeLongestFrame(benchmark::State& state) {
       const auto longest = std::max_element(frames.begin(), frames.end(),
                                             [](const Frame& a, const Frame& b) { return a.ms < b.ms; });
       state.counters["longest_ms"] = longest->ms;
-      std::string label = std::string("longest in: ") + longest->part;
-      std::vector<std::string> over;
-      for (const Frame& f : frames)
-        if (f.ms > 4 && std::find(over.begin(), over.end(), f.part) == over.end()) over.emplace_back(f.part);
-      for (std::size_t i = 0; i < over.size(); ++i) label += (i == 0 ? "; over 4 ms in: " : ", ") + over[i];
+      state.counters["longest_cpu_ms"] =
+          std::max_element(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) {
+            return a.cpuMs < b.cpuMs;
+          })->cpuMs;
+      // The five longest, to find where the time goes.
+      std::vector<Frame> slowest = frames;
+      std::sort(slowest.begin(), slowest.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
+      slowest.resize(std::min<std::size_t>(slowest.size(), 5));
+      std::string label = "longest:";
+      for (const Frame& f : slowest) {
+        char line[96];
+        std::snprintf(line, sizeof line, " %.1f ms (cpu %.1f) %s, frame %lld;", f.ms, f.cpuMs, f.part,
+                      static_cast<long long>(f.number));
+        label += line;
+      }
       state.SetLabel(label);
       std::vector<double> ms;
       for (const Frame& f : frames) ms.push_back(f.ms);

@@ -164,7 +164,10 @@ std::string SqliteNotificationStore::open(bool readOnly) {
   // never damages the file.
   for (const char* sql : {"PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL"})
     if (std::string problem = execute(db_, sql); !problem.empty()) return problem;
-  return execute(db_, kSchema);
+  if (std::string problem = execute(db_, kSchema); !problem.empty()) return problem;
+  // The first commit into a fresh log (the last close emptied it) syncs the log's header.
+  // A write now, at opening, pays that here instead of in the frame of the first schedule.
+  return execute(db_, "PRAGMA user_version = 1");
 }
 
 bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std::string>& texts,
