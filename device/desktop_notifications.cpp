@@ -36,6 +36,8 @@ void DesktopNotifications::setSink(NotificationSink* sink) { sink_ = sink ? sink
 
 void DesktopNotifications::deliverDue() {
   const auto due = store_.takeDue(clock_->now());
+  // What the last frame scheduled, and what this look took out, in one commit.
+  store_.commit();
   if (due.empty()) return;
   const auto known = store_.channels();
   for (const ScheduledNotification& n : due) {

@@ -25,7 +25,8 @@ class DesktopNotifications final : public LocalNotificationService {
   // The log until another is set; null goes back to the log. Not owned.
   void setSink(NotificationSink* sink);
   void setClock(const LocalClock& clock) { clock_ = &clock; }
-  // Shows what is due at the clock's present time; main thread, once a frame.
+  // Shows what is due at the clock's present time, and commits what was written since the
+  // last call in one transaction; main thread, once a frame.
   void deliverDue();
 
   SqliteNotificationStore& store() { return store_; }

@@ -120,7 +120,21 @@ void SqliteNotificationStore::useFile(bool readOnly) {
 }
 
 SqliteNotificationStore::~SqliteNotificationStore() {
+  commit();
   if (db_) sqlite3_close(db_);
+}
+
+bool SqliteNotificationStore::hasUncommittedWrites() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+void SqliteNotificationStore::commit() {
+  if (!hasUncommittedWrites()) return;
+  const std::string error = execute(db_, "COMMIT");
+  if (error.empty()) {
+    commitFailing_ = false;
+    return;
+  }
+  if (!commitFailing_) log("Notification store " + path_ + ": " + error + "; the commit is tried again");
+  commitFailing_ = true;
 }
 
 std::string SqliteNotificationStore::open(bool readOnly) {
@@ -144,7 +158,15 @@ std::string SqliteNotificationStore::open(bool readOnly) {
     return {};
   }
   if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
-  return execute(db_, kSchema);
+  // A commit appends to the log and syncs nothing: it costs no frame a disk flush. A
+  // power cut may take back the last schedule (which the next menu writes again); it
+  // never damages the file.
+  for (const char* sql : {"PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL"})
+    if (std::string problem = execute(db_, sql); !problem.empty()) return problem;
+  if (std::string problem = execute(db_, kSchema); !problem.empty()) return problem;
+  // The first commit into a fresh log (the last close emptied it) syncs the log's header.
+  // A write now, at opening, pays that here instead of in the frame of the first schedule.
+  return execute(db_, "PRAGMA user_version = 1");
 }
 
 bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std::string>& texts,
@@ -153,6 +175,12 @@ bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std:
   checkedAt_.reset();
   if (!db_) useFile(false);
   if (!db_) return false;
+  if (sqlite3_get_autocommit(db_)) {
+    if (const std::string error = execute(db_, "BEGIN IMMEDIATE"); !error.empty()) {
+      log("Notification store " + path_ + ": " + error);
+      return false;
+    }
+  }
   Statement s(db_, sql);
   if (!s || !s.bind(texts, numbers) || sqlite3_step(s.get()) != SQLITE_DONE) {
     log("Notification store " + path_ + ": " + sqlite3_errmsg(db_));

@@ -37,11 +37,16 @@ class SqliteNotificationStore {
   // Takes out what is due at `now`: a one-off leaves the store, a repeating one moves
   // on by its interval past `now`.
   std::vector<ScheduledNotification> takeDue(const LocalDateTime& now);
+  // Writes are gathered into one transaction, so a schedule of many notifications costs one
+  // commit instead of one each; this commits it (also done when the store closes). A commit
+  // that fails is said once and tried again on the next call, the writes kept till then.
+  void commit();
 
  private:
   // Opens (or makes) the file; when it cannot be used, logs once and goes on in memory.
   void useFile(bool readOnly);
   std::string open(bool readOnly);
+  bool hasUncommittedWrites() const;
   bool run(const std::string& sql, const std::vector<std::string>& texts = {},
            const std::vector<long long>& numbers = {});
 
@@ -53,6 +58,7 @@ class SqliteNotificationStore {
   // The time takeDue last looked at, while nothing has been written since: asked again at
   // the same second (once a frame) it would find nothing, so it does not ask the file.
   std::optional<LocalDateTime> checkedAt_;
+  bool commitFailing_ = false;
 };
 
 }  // namespace renovo::device

@@ -44,8 +44,10 @@ void MyFirstPersonController::update() {
   const bool grounded = characterController->isGrounded();
   moveDirection.y = Input::getButton(jump()) && canMove && grounded ? jumpSpeed : verticalSpeed;
   // Never reset on landing: a walk off an edge falls on from the stored speed.
-  if (!grounded) moveDirection.y -= gravity * Time::deltaTime();
-  characterController->move(moveDirection * Time::deltaTime());
+  // Positions are float; the frame time becomes one only here.
+  const auto dt = static_cast<float>(Time::deltaTime());
+  if (!grounded) moveDirection.y -= gravity * dt;
+  characterController->move(moveDirection * dt);
 
   if (!canMove) return;
   if (!playerCamera) {

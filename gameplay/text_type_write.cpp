@@ -4,6 +4,11 @@
 #include "gameplay/utf16_text.hpp"
 
 namespace renovo::gameplay {
+namespace {
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
 
 void TextTypeWrite::awake() {
   txt = getComponent<Text>();
@@ -20,10 +25,16 @@ void TextTypeWrite::awake() {
 Routine TextTypeWrite::PlayText() {
   if (audioSrc) audioSrc->play();
   const std::u16string characters = toUtf16(story);
-  std::u16string typed;
+  // The first half of a surrogate pair has no UTF-8 form of its own: it waits here and
+  // joins the text with its second half.
+  std::u16string pending;
   for (char16_t c : characters) {
-    typed += c;
-    if (txt) txt->text = toUtf8(typed);
+    pending += c;
+    // Onto the element's text as it is now, so a change made while typing stays.
+    if (txt && !isHighSurrogate(c)) {
+      txt->text += toUtf8(pending);
+      pending.clear();
+    }
     co_await Wait::seconds(CharacterDelay);
   }
   if (audioSrc) audioSrc->stop();

@@ -17,6 +17,7 @@
 namespace renovo {
 
 class Component;
+class Scene;
 
 class BoundCalls {
  public:
@@ -26,6 +27,9 @@ class BoundCalls {
   void invokeBindings(const Component* owner, const Value& argument) const;
   // How many of the bindings resolve to an operation that can run now (tests, checks).
   int resolvableCount(const Component* owner) const;
+  // Why `binding`, on a list of `owner`, could not run, with every object it names looked
+  // up in `scope` alone (its own scene or template); empty when it could. Nothing runs.
+  static std::string problemIn(const Scene& scope, const Component& owner, const std::string& binding);
 };
 
 // Listeners take no value.
@@ -71,6 +75,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_base_of_v<BoundCalls, F>>> {
   static FieldType type() {
     FieldType t{FieldKind::Array, "string[]", nullptr, nullptr, nullptr, {}};
     t.element = std::make_shared<FieldType>(FieldTraits<std::string>::type());
+    t.callbacks = true;
     return t;
   }
   static Value toValue(const F& v) { return FieldTraits<std::vector<std::string>>::toValue(v.bindings); }

@@ -49,6 +49,8 @@ struct FieldType {
   std::int64_t intMin = std::numeric_limits<std::int32_t>::min();
   std::int64_t intMax = std::numeric_limits<std::int32_t>::max();
   double floatMax = std::numeric_limits<float>::max();
+  // A callback list (platform/callbacks.hpp): its strings are bindings.
+  bool callbacks = false;
 };
 
 struct FieldInfo {

@@ -112,8 +112,8 @@ bool Scheduler::ready(const RoutineEntry& e) const {
     case WaitKind::NextFrame:
     case WaitKind::None: return clock_.frame >= e.readyFrame;
     case WaitKind::EndOfFrame: return false;
-    case WaitKind::GameSeconds: return clock_.gameTime >= e.due;
-    case WaitKind::RealSeconds: return clock_.realTime >= e.due;
+    case WaitKind::GameSeconds: return clock_.gameTimeReached(e.due);
+    case WaitKind::RealSeconds: return clock_.realTimeReached(e.due);
     case WaitKind::Routine: return !isRunning(w.routine);
   }
   return false;
@@ -130,7 +130,7 @@ void Scheduler::runDue() {
         e.dead = true;
         break;
       }
-      if (clock_.gameTime < e.due) break;
+      if (!clock_.gameTimeReached(e.due)) break;
       const std::string operation = e.operation;
       const double period = e.period;
       if (e.repeating) e.due += e.period > 0 ? e.period : (clock_.gameTime - e.due) + 1e-9;

@@ -12,10 +12,10 @@ namespace {
 engine::World& world() { return engine::World::require(); }
 }  // namespace
 
-float Time::deltaTime() { return world().clock().deltaTime; }
-float Time::unscaledDeltaTime() { return world().clock().unscaledDeltaTime; }
-float Time::timeScale() { return world().clock().timeScale; }
-void Time::setTimeScale(float scale) { world().clock().timeScale = scale < 0 ? 0 : scale; }
+double Time::deltaTime() { return world().clock().deltaTime; }
+double Time::unscaledDeltaTime() { return world().clock().unscaledDeltaTime; }
+double Time::timeScale() { return world().clock().timeScale; }
+void Time::setTimeScale(double scale) { world().clock().timeScale = scale < 0 ? 0 : scale; }
 double Time::time() { return world().clock().gameTime; }
 double Time::realtimeSinceStartup() { return world().clock().realTime; }
 std::int64_t Time::frameCount() { return world().clock().frame; }

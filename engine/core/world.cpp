@@ -79,8 +79,8 @@ void World::advanceClock() {
     unscaled = std::min(unscaled, clock_.maxDelta);
   }
   clock_.lastFrame = now;
-  clock_.unscaledDeltaTime = static_cast<float>(unscaled);
-  clock_.deltaTime = static_cast<float>(unscaled * clock_.timeScale);
+  clock_.unscaledDeltaTime = unscaled;
+  clock_.deltaTime = unscaled * clock_.timeScale;
   clock_.gameTime += clock_.deltaTime;
   ++clock_.frame;
 }
@@ -334,7 +334,7 @@ void World::runPendingDestruction() {
   for (std::size_t i = 0; i < pendingDestroy_.size();) {
     if (!pendingDestroy_[i].target) {
       pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else if (pendingDestroy_[i].due <= clock_.gameTime) {
+    } else if (clock_.gameTimeReached(pendingDestroy_[i].due)) {
       Object* t = pendingDestroy_[i].target.get();
       pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
       destroyNow(t);
@@ -366,16 +366,21 @@ void World::releaseDestroyed(Scene& scene) {
 }
 
 GameObject* World::find(std::string_view path) const {
+  for (Scene* s : liveScenes())
+    if (GameObject* found = findIn(*s, path)) return found;
+  return nullptr;
+}
+
+GameObject* World::findIn(const Scene& scene, std::string_view path) {
   if (path.empty()) return nullptr;
   const auto slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
   const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  for (Scene* s : liveScenes())
-    for (GameObject* r : s->roots()) {
-      if (r->name() != head) continue;
-      if (rest.empty()) return r;
-      if (Transform* t = r->transform().find(rest)) return &t->gameObject();
-    }
+  for (GameObject* r : scene.roots()) {
+    if (r->name() != head) continue;
+    if (rest.empty()) return r;
+    if (Transform* t = r->transform().find(rest)) return &t->gameObject();
+  }
   return nullptr;
 }
 

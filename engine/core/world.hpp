@@ -46,14 +46,21 @@ struct FrameClock {
   bool simulated = true;
   double step = 1.0 / 60.0;       // simulated frame step, in seconds
   double maxDelta = 1.0 / 3.0;    // a real frame longer than this counts as this long
-  float timeScale = 1;
-  float deltaTime = 0;
-  float unscaledDeltaTime = 0;
+  double timeScale = 1;
+  double deltaTime = 0;
+  double unscaledDeltaTime = 0;
   double gameTime = 0;
   double realTime = 0;
   std::int64_t frame = 0;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastFrame = started;
+
+  // A wait whose end lies less than this share of the frame ahead is over: frame steps
+  // add up to a hair short of a decimal wait (a 0.09f wait is 0.0900000036 s), and the
+  // wait must not run a whole frame longer for it.
+  static constexpr double kWaitSlack = 1e-3;
+  bool gameTimeReached(double due) const { return gameTime >= due - kWaitSlack * deltaTime; }
+  bool realTimeReached(double due) const { return realTime >= due - kWaitSlack * unscaledDeltaTime; }
 };
 
 class World {
@@ -119,6 +126,8 @@ class World {
   // Moves a subtree (already detached from its parent) into another scene's ownership.
   void moveTree(GameObject& root, Scene& to);
   GameObject* find(std::string_view path) const;
+  // The same path among one scene's objects, live or not.
+  static GameObject* findIn(const Scene& scene, std::string_view path);
 
   // ---- lifecycle, called by the scene model ----
   void onActivated(GameObject& object);

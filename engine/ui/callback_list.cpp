@@ -67,7 +67,10 @@ std::string originalName(std::string name) {
   return name;
 }
 
-GameObject* resolvePath(const Component* owner, const std::string& path) {
+// Where a binding's objects are looked up: the loaded scenes, or (for a check) one scene.
+using SceneScope = const Scene*;
+
+GameObject* resolvePath(const Component* owner, const std::string& path, SceneScope scope = nullptr) {
   if (owner && owner->alive()) {
     GameObject& root = owner->transform().root().gameObject();
     const auto slash = path.find('/');
@@ -77,22 +80,23 @@ GameObject* resolvePath(const Component* owner, const std::string& path) {
       if (Transform* t = root.transform().find(path.substr(slash + 1))) return &t->gameObject();
     }
   }
+  if (scope) return engine::World::findIn(*scope, path);
   auto* world = engine::World::current();
   return world ? world->find(path) : nullptr;
 }
 
 // Runs one binding; false with `error` set when it cannot run. `dryRun` only checks.
 bool runBinding(const Component* owner, const std::string& text, const Value& dynamic, bool dryRun,
-                std::string& error) {
+                std::string& error, SceneScope scope = nullptr) {
   Binding b;
   if (!parseBinding(text, b, error)) return false;
-  GameObject* target = resolvePath(owner, b.path);
+  GameObject* target = resolvePath(owner, b.path, scope);
   if (!target) {
     error = "no object \"" + b.path + "\"";
     return false;
   }
   engine::ValueLookup lookup;
-  lookup.object = [owner](const std::string& path) { return resolvePath(owner, path); };
+  lookup.object = [owner, scope](const std::string& path) { return resolvePath(owner, path, scope); };
   lookup.resource = [](const FieldType& t, const std::string& name) {
     return t.load ? t.load(name) : Resources::load(t.typeName, name);
   };
@@ -119,6 +123,12 @@ int BoundCalls::resolvableCount(const Component* owner) const {
     if (runBinding(owner, text, Value(), true, error)) ++n;
   }
   return n;
+}
+
+std::string BoundCalls::problemIn(const Scene& scope, const Component& owner, const std::string& binding) {
+  std::string error;
+  if (runBinding(&owner, binding, Value(), true, error, &scope)) return {};
+  return error;
 }
 
 }  // namespace renovo

@@ -67,7 +67,7 @@ class Mover : public Component {
   Vec3 velocity{0, 0, 0};
 
  protected:
-  void update() override { transform().translate(velocity * Time::deltaTime(), true); }
+  void update() override { transform().translate(velocity * static_cast<float>(Time::deltaTime()), true); }
 };
 
 inline const ClassInfo& Mover::staticClass() {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "platform/time.hpp"
 #include "support/world_fixture.hpp"
 
@@ -32,6 +36,14 @@ struct Stepper : Component {
   }
   Routine realSeconds() {
     co_await Wait::realtime(0.5);
+    mark("real");
+  }
+  Routine gameWait(double seconds) {
+    co_await Wait::seconds(seconds);
+    mark("game");
+  }
+  Routine realWait(double seconds) {
+    co_await Wait::realtime(seconds);
     mark("real");
   }
   Routine waitsFor(RoutineHandle other) {
@@ -131,6 +143,61 @@ TEST_F(Scheduling, RepeatingCallsEndWithTheComponentAndUnknownNamesAreLogged) {
   world->runFrames(30);  // under the sanitizers, a call into the freed component fails here
   EXPECT_EQ(world->scheduler().invokeCount(), 0u);
 }
+
+// The frame on which each kind of wait ends, counted from the frame that started it.
+struct WaitEndCase {
+  const char* name;
+  double wait;
+  double step;
+  double timeScale;
+  int gameFrames;  // game-time routine wait, delayed call and delayed destruction
+  int realFrames;  // real-time routine wait
+};
+
+class WaitEnd : public Scheduling, public ::testing::WithParamInterface<WaitEndCase> {};
+
+TEST_P(WaitEnd, EndsOnTheFrameThatReachesItsTimeAndNotOneLater) {
+  const WaitEndCase& c = GetParam();
+  world->clock().step = c.step;
+  Time::setTimeScale(c.timeScale);
+  world->frame();
+  Stepper* s = stepper();
+  GameObject* doomed = make("doomed");
+  const std::int64_t start = Time::frameCount();
+  s->startRoutine(s->gameWait(c.wait));
+  s->startRoutine(s->realWait(c.wait));
+  s->invoke("Tick", static_cast<float>(c.wait));
+  destroy(doomed, static_cast<float>(c.wait));
+  Ref<GameObject> watch(doomed);
+  std::map<std::string, std::int64_t> ended;
+  for (int i = 0; i < 2 * std::max(c.gameFrames, c.realFrames) && ended.size() < 4; ++i) {
+    world->frame();
+    for (const std::string& m : s->marks) ended.try_emplace(m.substr(0, m.find('@')), Time::frameCount() - start);
+    if (!watch) ended.try_emplace("destroyed", Time::frameCount() - start);
+  }
+  EXPECT_EQ(ended["game"], c.gameFrames);
+  EXPECT_EQ(ended["tick"], c.gameFrames);
+  EXPECT_EQ(ended["destroyed"], c.gameFrames);
+  EXPECT_EQ(ended["real"], c.realFrames);
+  Time::setTimeScale(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, WaitEnd,
+    ::testing::Values(
+        // 0.09f is 0.0900000036: nine frames of 0.01 s fall short of it by far less than a frame.
+        WaitEndCase{"TypingDelayAtHundredthFrames", 0.09f, 0.01, 1, 9, 9},
+        WaitEndCase{"TypingDelayAtSixtiethFrames", 0.09f, 1.0 / 60, 1, 6, 6},
+        WaitEndCase{"TenthAtHundredthFrames", 0.1f, 0.01, 1, 10, 10},
+        WaitEndCase{"TenthAtSixtiethFrames", 0.1f, 1.0 / 60, 1, 6, 6},
+        WaitEndCase{"FiveSecondsAtSixtiethFrames", 5.0, 1.0 / 60, 1, 300, 300},
+        WaitEndCase{"ThirdAtThirtiethFrames", 1.0 / 3, 1.0 / 30, 1, 10, 10},
+        // Half a frame left is a frame to go; a wait never ends early by more than a hair.
+        WaitEndCase{"BetweenTwoFrames", 0.05, 0.02, 1, 3, 3},
+        WaitEndCase{"JustPastAFrame", 0.0201, 0.02, 1, 2, 2},
+        // Game time at half speed: twice the frames; real time does not care.
+        WaitEndCase{"TypingDelayAtHalfSpeed", 0.09f, 0.01, 0.5, 18, 9}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace renovo::test

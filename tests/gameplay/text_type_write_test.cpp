@@ -143,6 +143,40 @@ TEST_F(TypeWriter, SwitchedOffWhileTypingItStopsWhereItGotAndDoesNotStartAgain) 
   EXPECT_EQ(text->text, "Pain");
 }
 
+// The element's text is changed after `typed` characters have been typed; each later
+// character goes onto the text as it is then.
+struct ChangeCase {
+  const char* name;
+  std::string story;
+  int typed;
+  std::string (*change)(const std::string& shown);
+  std::string finished;
+};
+
+class TypeWriterChange : public TypeWriter, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(TypeWriterChange, AChangeMadeWhileItTypesStays) {
+  const ChangeCase& c = GetParam();
+  typewriter(c.story);
+  const double t0 = world->clock().gameTime;
+  runTo(t0 + 0.09 * (c.typed - 1) + 0.045);
+  text->text = c.change(text->text);
+  runTo(t0 + 0.09 * static_cast<double>(gameplay::toUtf16(c.story).size()) + 0.045);
+  EXPECT_EQ(text->text, c.finished);
+  EXPECT_FALSE(sound->isPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TypeWriterChange,
+    ::testing::Values(
+        ChangeCase{"PrefixAdded", "Sweep", 1, [](const std::string& s) { return "> " + s; }, "> Sweep"},
+        ChangeCase{"Cleared", "Sweep", 3, [](const std::string&) { return std::string(); }, "ep"},
+        ChangeCase{"Replaced", "Sweep", 2, [](const std::string&) { return std::string("Tip: "); }, "Tip: eep"},
+        // Half a pair typed shows nothing yet; the whole character lands after the change.
+        ChangeCase{"DuringAnAstralCharacter", "\xF0\x9F\x8F\xA0" "a", 1,
+                   [](const std::string& s) { return s + "x"; }, "x\xF0\x9F\x8F\xA0" "a"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(TypeWriter, WithoutATextElementItSaysSoOnce) {
   GameObject* o = world->createObject("Bare", *world->activeScene());
   o->addComponent<TextTypeWrite>();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "device/desktop_notifications.hpp"
+#include "device/sqlite_notification_store.hpp"
 #include "device/simulated_local_clock.hpp"
 #include "device/device_test_support.hpp"
 #include "platform/services.hpp"
@@ -168,6 +171,71 @@ TEST_F(LocalNotificationManagerTest, TheScheduleSurvivesARestartAndComesDueOnThe
   EXPECT_EQ(Log::captured(), std::vector<std::string>{"Notification: Sweep: Dust waits"});
   EXPECT_TRUE(restarted.scheduledNotifications().empty());
 }
+
+// The service as the manager uses it, with a look at the file after every call: what
+// another reader (the notifications command, the next run) would find at that moment.
+struct PeekingService final : LocalNotificationService {
+  LocalNotificationService& inner;
+  std::function<void()> peek;
+  PeekingService(LocalNotificationService& service, std::function<void()> look) : inner(service), peek(look) {}
+  void cancelAllNotifications() override {
+    inner.cancelAllNotifications();
+    peek();
+  }
+  void registerChannel(const NotificationChannel& c) override {
+    inner.registerChannel(c);
+    peek();
+  }
+  int sendNotification(const LocalNotification& n, const std::string& channelId) override {
+    const int id = inner.sendNotification(n, channelId);
+    peek();
+    return id;
+  }
+  std::vector<ScheduledNotification> scheduledNotifications() override { return inner.scheduledNotifications(); }
+  std::vector<NotificationChannel> channels() override { return inner.channels(); }
+};
+
+class ScheduleInOneTransaction : public LocalNotificationManagerTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void look() {
+    device::SqliteNotificationStore reader(dir.file("notifications.sqlite"), /*readOnly=*/true);
+    std::vector<std::string> titles;
+    for (const auto& s : reader.scheduled()) titles.push_back(s.notification.title);
+    if (seen.empty() || seen.back() != titles) seen.push_back(titles);
+  }
+  std::vector<std::vector<std::string>> seen;
+};
+
+TEST_P(ScheduleInOneTransaction, AnotherReaderSeesNoneOfTheNewScheduleUntilItSeesAllOfIt) {
+  // Delivered once a frame, as a session does.
+  world->addStageHook(engine::Stage::Input, [this] { service->deliverDue(); });
+  service->registerChannel(LocalNotificationManager::channel());
+  service->sendNotification(LocalNotificationManager::notification("old", "old", addSeconds(start, 24 * kHour)),
+                            "Vantors_Channel");
+  world->frame();
+  PeekingService peeking(*service, [this] { look(); });
+  Services s = Services::current();
+  s.notifications = &peeking;
+  Services::install(s);
+  std::vector<std::string> titles, texts;
+  for (int i = 0; i < GetParam(); ++i) {
+    titles.push_back("Reminder " + std::to_string(i));
+    texts.push_back("Come back " + std::to_string(i));
+  }
+  look();
+  LocalNotificationManager::SharedInstance()->SetUpNotifications(titles, texts);
+  for (int frame = 0; frame < 6 * 60; ++frame) {
+    world->frame();
+    look();
+  }
+  // The old one, then cleared, then (with anything to schedule) every new one at once.
+  std::vector<std::vector<std::string>> want{{"old"}, {}};
+  if (!titles.empty()) want.push_back(titles);
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(service->scheduledNotifications().size(), titles.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, ScheduleInOneTransaction, ::testing::Values(0, 1, 3, 12));
 
 }  // namespace
 }  // namespace renovo::test
