@@ -410,13 +410,13 @@ class HouseBuilder {
     }
     return json{{"name", "Room Portals"},
                 {"components",
-                 {component("RoomPortals", {{"rooms", names},
+                 json::array({component("RoomPortals", {{"rooms", names},
                                             {"roomMin", lows},
                                             {"roomMax", highs},
                                             {"openingMin", openLows},
                                             {"openingMax", openHighs},
                                             {"openingFrom", from},
-                                            {"openingTo", to}})}}};
+                                            {"openingTo", to}})})}};
   }
 
   const Room* roomNamed(const std::string& name) const {
@@ -496,7 +496,7 @@ class HouseBuilder {
           // on a child, the collider stays on the item at the look's size.
           if (layer == kTableTopLayer && renderer["mesh"] == "box" && !lk.contains("collider")) {
             o["children"] = json::array({json{{"name", "Top"}, {"scale", o["scale"]},
-                                              {"components", {o["components"][0]}}}});
+                                              {"components", json::array({o["components"][0]})}}});
             o["components"][0] = component("BoxCollider", {{"size", o["scale"]}});
             o["components"].erase(1);
             o.erase("scale");
@@ -534,21 +534,21 @@ class HouseBuilder {
   void propDoor(json& o, const json& d, const std::string& where, json opener) const {
     if (!d.is_object()) bad(where, "must be an object");
     auto hinge = numbers(d, "hinge", 3, where), panel = numbers(d, "panel", 3, where), size = numbers(d, "size", 3, where);
-    json body{{"name", "Body"}, {"scale", o["scale"]}, {"components", {o["components"][0]}}};
+    json body{{"name", "Body"}, {"scale", o["scale"]}, {"components", json::array({o["components"][0]})}};
     o["components"][0] = component("BoxCollider", {{"size", o["scale"]}});
     o["components"].erase(1);
     o.erase("scale");
     json door{{"name", "Door"},
               {"position", vec(hinge[0], hinge[1], hinge[2])},
               {"components",
-               {component("BoxCollider", {{"center", vec(panel[0], panel[1], panel[2])}, {"size", vec(size[0], size[1], size[2])}}),
-                describe(text(d, "text", where)), std::move(opener)}},
+               json::array({component("BoxCollider", {{"center", vec(panel[0], panel[1], panel[2])}, {"size", vec(size[0], size[1], size[2])}}),
+                describe(text(d, "text", where)), std::move(opener)})},
               {"children",
-               {json{{"name", "Panel"},
+               json::array({json{{"name", "Panel"},
                      {"position", vec(panel[0], panel[1], panel[2])},
                      {"scale", vec(size[0], size[1], size[2])},
-                     {"components", {component("MeshRenderer", look(text(d, "material", where, material("door", "wood"))))}}}}}};
-    o["children"] = {body, door};
+                     {"components", json::array({component("MeshRenderer", look(text(d, "material", where, material("door", "wood"))))})}}})}};
+    o["children"] = json::array({body, door});
   }
 
   // A doorway that a bought door snaps into: a trigger on the door-slot layer, which the aim
@@ -567,16 +567,16 @@ class HouseBuilder {
     const double bar = 0.06, depth = 2 * thick_ + 0.06, low = o.bottom - y, high = o.top - y;
     auto edge = [&](const char* name, double x, double cy, double sx, double sy) {
       return json{{"name", name}, {"position", vec(x, cy, 0)}, {"scale", vec(sx, sy, depth)},
-                  {"components", {component("MeshRenderer", look(lit))}}};
+                  {"components", json::array({component("MeshRenderer", look(lit))})}};
     };
-    slot["children"] = {json{{"name", "Outline"},
+    slot["children"] = json::array({json{{"name", "Outline"},
                              {"active", false},
                              {"children",
-                              {edge("Top", 0, high - bar / 2, w, bar), edge("Bottom", 0, low + bar / 2, w, bar),
+                              json::array({edge("Top", 0, high - bar / 2, w, bar), edge("Bottom", 0, low + bar / 2, w, bar),
                                edge("Left", -w / 2 + bar / 2, (low + high) / 2, bar, h),
-                               edge("Right", w / 2 - bar / 2, (low + high) / 2, bar, h)}}}};
-    slot["components"] = {component("BoxCollider", {{"size", vec(w, h, 0.6)}, {"isTrigger", true}}),
-                          component("DoorPlacer", {{"outline", pathRef(o.name + "/Outline")}})};
+                               edge("Right", w / 2 - bar / 2, (low + high) / 2, bar, h)})}}});
+    slot["components"] = json::array({component("BoxCollider", {{"size", vec(w, h, 0.6)}, {"isTrigger", true}}),
+                          component("DoorPlacer", {{"outline", pathRef(o.name + "/Outline")}})});
     return slot;
   }
 
@@ -590,15 +590,15 @@ class HouseBuilder {
     auto at = numbers(d, "at", 2, where), size = numbers(d, "size", 2, where);
     const std::string name = text(d, "name", where, "Delivery Spot");
     json mat{{"name", "Mat"}, {"position", vec(0, 0.005, 0)}, {"scale", vec(size[0], 0.01, size[1])},
-             {"components", {component("MeshRenderer", look(text(d, "material", where, material("delivery", "wood"))))}}};
+             {"components", json::array({component("MeshRenderer", look(text(d, "material", where, material("delivery", "wood"))))})}};
     // The sign stands at the mat's south edge, its words toward the front garden (-z).
     json sign{{"name", "Sign"},
               {"position", vec(0, 1.3, -size[1] / 2)},
-              {"components", {component("Text3D", {{"text", text(d, "text", where, "Deliveries")},
+              {"components", json::array({component("Text3D", {{"text", text(d, "text", where, "Deliveries")},
                                                    {"fontSize", 48},
                                                    {"characterSize", 0.006},
-                                                   {"color", {1, 0.9, 0.4, 1}}})}}};
-    return json{{"name", name}, {"position", vec(at[0], 0, at[1])}, {"children", {mat, sign}}};
+                                                   {"color", {1, 0.9, 0.4, 1}}})})}};
+    return json{{"name", name}, {"position", vec(at[0], 0, at[1])}, {"children", json::array({mat, sign})}};
   }
 
   // Doors (a frame and a leaf that swings on its hinge) and windows (frame, glass, curtains).
@@ -619,35 +619,35 @@ class HouseBuilder {
       const std::string frameMat = text(o.plan, "frame", o.name, material("frame", "wood"));
       auto bar = [&](const char* name, double x, double y, double sx, double sy) {
         return json{{"name", name}, {"position", vec(x, y, 0)}, {"scale", vec(sx, sy, thick_ * 2.2)},
-                    {"components", {component("MeshRenderer", look(frameMat))}}};
+                    {"components", json::array({component("MeshRenderer", look(frameMat))})}};
       };
       if (o.kind == "door") {
         const std::string leafMat = text(o.plan, "leaf", o.name, material("door", "wood"));
         const int price = static_cast<int>(number(o.plan, "price", o.name, 60));
         // What the selling machine offers for the leaf alone.
         const int leafPrice = static_cast<int>(number(o.plan, "leafPrice", o.name, price / 2));
-        root["components"] = {describe(text(o.plan, "text", o.name, o.name), {{"price", price}})};
+        root["components"] = json::array({describe(text(o.plan, "text", o.name, o.name), {{"price", price}})});
         json leaf{{"name", "Leaf"},
                   {"tag", "door"},
                   {"components",
-                   {component("Animator", {{"controller", "door"}}), component("Door_Handler"),
+                   json::array({component("Animator", {{"controller", "door"}}), component("Door_Handler"),
                     component("BoxCollider", {{"center", vec(w / 2, h / 2, 0)}, {"size", vec(w, h, 0.08)}}),
-                    describe(text(o.plan, "leafText", o.name, "Open / close"), {{"isSaleAble", true}, {"price", leafPrice}})}},
+                    describe(text(o.plan, "leafText", o.name, "Open / close"), {{"isSaleAble", true}, {"price", leafPrice}})})},
                   {"children",
-                   {json{{"name", "Panel"},
+                   json::array({json{{"name", "Panel"},
                          {"position", vec(w / 2, h / 2, 0)},
                          {"scale", vec(w, h, 0.08)},
-                         {"components", {component("MeshRenderer", look(leafMat))}}}}}};
-        root["children"] = {bar("Frame", w / 2, h + 0.04, w + 0.16, 0.08), bar("Jamb Left", -0.04, h / 2, 0.08, h),
-                            bar("Jamb Right", w + 0.04, h / 2, 0.08, h), leaf};
+                         {"components", json::array({component("MeshRenderer", look(leafMat))})}}})}};
+        root["children"] = json::array({bar("Frame", w / 2, h + 0.04, w + 0.16, 0.08), bar("Jamb Left", -0.04, h / 2, 0.08, h),
+                            bar("Jamb Right", w + 0.04, h / 2, 0.08, h), leaf});
         out.push_back(root);
       } else {
         json glass{{"name", "Glass"},
                    {"position", vec(w / 2, h / 2, 0)},
                    {"scale", vec(w, h, 0.03)},
                    {"components",
-                    {component("MeshRenderer", look(material("glass", "glass"))), component("BoxCollider"),
-                     describe("")}}};
+                    json::array({component("MeshRenderer", look(material("glass", "glass"))), component("BoxCollider"),
+                     describe("")})}};
         const std::string cloth = text(o.plan, "curtain", o.name, material("curtain", "red"));
         // The curtains hang inside, on the side the plan names ("inside": -1 or 1 across the line).
         const double in = number(o.plan, "inside", o.name, 1) * (o.alongX ? 1 : -1) * (thick_ + 0.06);
@@ -655,18 +655,18 @@ class HouseBuilder {
                       {"tag", "curtains"},
                       {"position", vec(0, 0, in)},
                       {"children",
-                       {json{{"name", "Left"}, {"position", vec(w * 0.12, h / 2 + 0.1, 0)},
+                       json::array({json{{"name", "Left"}, {"position", vec(w * 0.12, h / 2 + 0.1, 0)},
                              {"scale", vec(w * 0.28, h + 0.3, 0.04)},
-                             {"components", {component("MeshRenderer", look(cloth))}}},
+                             {"components", json::array({component("MeshRenderer", look(cloth))})}},
                         json{{"name", "Right"}, {"position", vec(w * 0.88, h / 2 + 0.1, 0)},
                              {"scale", vec(w * 0.28, h + 0.3, 0.04)},
-                             {"components", {component("MeshRenderer", look(cloth))}}},
+                             {"components", json::array({component("MeshRenderer", look(cloth))})}},
                         json{{"name", "Rail"}, {"position", vec(w / 2, h + 0.28, 0)},
                              {"scale", vec(w + 0.3, 0.04, 0.04)},
-                             {"components", {component("MeshRenderer", look(frameMat))}}}}}};
-        root["children"] = {bar("Frame Top", w / 2, h, w, 0.08), bar("Frame Bottom", w / 2, 0, w, 0.08),
+                             {"components", json::array({component("MeshRenderer", look(frameMat))})}}})}};
+        root["children"] = json::array({bar("Frame Top", w / 2, h, w, 0.08), bar("Frame Bottom", w / 2, 0, w, 0.08),
                             bar("Frame Left", 0, h / 2, 0.08, h), bar("Frame Right", w, h / 2, 0.08, h),
-                            bar("Mullion", w / 2, h / 2, 0.05, h), glass, curtains};
+                            bar("Mullion", w / 2, h / 2, 0.05, h), glass, curtains});
         windows.push_back(root);
       }
     }
