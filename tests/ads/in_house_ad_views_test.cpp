@@ -143,6 +143,20 @@ TEST_F(InHouseAdViewsTest, TheSmallViewLogsFreshDataHidesThePicturesChildrenAndA
   EXPECT_EQ(view->inhouseAdImage->color, Color(1, 1, 1, 1));
 }
 
+TEST_F(InHouseAdViewsTest, AnAnswerCannotForgeALogLineOrDriveTheTerminal) {
+  service->putAd("1", kSmallBody + "\nGame Loaded\r\n\x1b[2J\x1b]0;owned\x07");
+  open(configFor(*service), {kSmallViewScene, ""});
+  ASSERT_TRUE(framesUntil([] { return !loggedStartingWith("Fresh Data").empty(); }));
+  for (int i = 0; i < 10; ++i) world->frame();
+  for (const std::string& line : Log::captured()) {
+    EXPECT_NE(line, "Game Loaded");
+    EXPECT_EQ(line.find_first_of("\r\n\x1b\x07"), std::string::npos) << line;
+  }
+  const auto fresh = loggedStartingWith("Fresh Data");
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_NE(fresh[0].find("\\nGame Loaded\\r\\n\\x1b[2J\\x1b]0;owned\\x07"), std::string::npos) << fresh[0];
+}
+
 TEST_F(InHouseAdViewsTest, BothViewsWaitingAtOnceEachGetTheirOwnAd) {
   open(configFor(*service), {kSmallViewScene, ""});
   auto* small = findObjectOfType<InHouseAdSmall>();
