@@ -140,11 +140,17 @@ TEST_F(Window, TheStoredRenderScaleIsUsedTheOptionOverridesItAndABadOneIsFullSiz
       else store.setString("render_scale", stored);
     }
     const std::string path = (dir / (name + ".png")).string();
+    // A window's log goes to the data folder's file, a fresh one for each run here.
+    const fs::path logFile = dir / "data" / "logs" / "renovo.log";
+    fs::remove(logFile);
     const RunResult r = run(args + " --screenshot " + path + " --frames 3");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     auto png = readScreenshot(path);
     EXPECT_TRUE(png) << name;
-    return std::make_pair(png ? png->pixels() : std::vector<std::uint8_t>{}, r.output);
+    std::ifstream in(logFile);
+    std::stringstream logged;
+    logged << in.rdbuf();
+    return std::make_pair(png ? png->pixels() : std::vector<std::uint8_t>{}, logged.str());
   };
   const auto full = shot("", "", "full");
   const auto half = shot("", "--render-scale 0.5", "half");
