@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "device/sqlite_settings_store.hpp"
 #include "platform/camera.hpp"
@@ -129,6 +131,41 @@ TEST_F(Window, AtHalfRenderScaleTheViewKeepsItsColoursAndTheUiStaysSharp) {
   EXPECT_EQ(sameIn(1080, 70, 1160, 100), 0) << "the button";
   // The box's outline is drawn from a quarter as many pixels, so its edges differ.
   EXPECT_GT(sameIn(0, 0, 1280, 600), 50);
+}
+
+// A window's log goes to the data folder's logs/, or to --log's file; the terminal keeps
+// the program's own lines.
+TEST_F(Window, TheLogGoesToAFileAndTheTerminalKeepsTheProgramsOwnLines) {
+  struct Case {
+    const char* what;
+    std::string args;
+    fs::path file;
+  };
+  const Case cases[] = {
+      {"the data folder's", "", dir / "data" / "logs" / "renovo.log"},
+      {"--log's", "--log " + (dir / "chosen.log").string(), dir / "chosen.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    // Something for the game to log: a setting it cannot use.
+    device::SqliteSettingsStore((dir / "data" / "settings.sqlite").string()).setString("render_scale", "lots");
+    const RunResult r = run(c.args + " --frames 3");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(c.file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << "nothing logged to " << c.file;
+    for (const std::string& line : lines) EXPECT_EQ(r.output.find(line), std::string::npos) << line;
+    const bool dataFolder = c.args.empty();
+    EXPECT_EQ(r.output.find("renovo: the log goes to " + c.file.string()) != std::string::npos, dataFolder)
+        << r.output;
+    EXPECT_EQ(fs::exists(dir / "data" / "logs"), dataFolder);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("render_scale is \"lots\"") != std::string::npos; }),
+              lines.end());
+  }
 }
 
 TEST_F(Window, TheStoredRenderScaleIsUsedTheOptionOverridesItAndABadOneIsFullSize) {
