@@ -41,6 +41,8 @@ void keyCommand(const ScriptArgs& args, ScriptContext& ctx) {
   if (!keyCodeFromName(args[0].text, code)) ctx.fail("\"" + args[0].text + "\" is not a key name or key code");
   const std::string& state = args[1].text;
   if (state != "down" && state != "up") ctx.fail("\"" + state + "\" is neither down nor up");
+  // The canvases' key shortcuts (ui.md) run once a key has been given, as the pad's do.
+  engine::UiSystem::of(ctx.world()).attachToFrame();
   engine::InputSystem::of(ctx.world()).setKey(code, state == "down");
 }
 

@@ -1,9 +1,10 @@
 // The UI's script commands: press PATH, pointer down|up PATH, toggle PATH on|off,
-// type PATH TEXT, and screenshot FILE (window mode).
+// type PATH TEXT, locate PATH, and screenshot FILE (window mode).
 #include "app/script_runner.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/ui/ui_tree.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ui_tree.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"
 
@@ -98,6 +99,24 @@ void registerUiCommands(ScriptRunner& runner) {
       i += n;
     }
     f.endEdit();
+  });
+
+  // For a driver outside the game that clicks with real input: where the element's centre
+  // is, in window pixels from the top left.
+  runner.addCommand("locate", [](const ScriptArgs& args, ScriptContext& ctx) {
+    ctx.requireArgs(args, 1, 1, "PATH");
+    GameObject& o = ctx.object(args[0].text);
+    if (!o.activeInHierarchy()) ctx.fail(args[0].text + " is not active");
+    for (const auto& e : engine::ui::elementsInOrder())
+      if (e.object == &o) {
+        const engine::ScreenState* screen = engine::ScreenState::find(&ctx.world());
+        const float height = screen ? static_cast<float>(screen->height) : 720.0f;
+        const Vec2 c = e.screenRect.center();
+        log("locate " + args[0].text + ": " + std::to_string(static_cast<int>(c.x)) + " " +
+            std::to_string(static_cast<int>(height - c.y)));
+        return;
+      }
+    ctx.fail(args[0].text + " is not laid out on a canvas");
   });
 
   runner.addCommand("screenshot", [](const ScriptArgs& args, ScriptContext& ctx) {

@@ -3,7 +3,9 @@
 #include "app/window_mode.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/ad_views.hpp"
@@ -18,11 +20,40 @@
 #include "engine/ui/ui_system.hpp"
 #include "engine/window/window.hpp"
 #include "device/default_services.hpp"
+#include "device/file_log_sink.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 
 namespace renovo::app {
+
+namespace {
+// Keeps the log in the data folder's logs/ for the run, so that the terminal holds only the
+// program's own messages; --log names a file of the player's choosing instead.
+class WindowLog {
+ public:
+  explicit WindowLog(const AppOptions& options) {
+    if (!options.logPath.empty()) return;
+    const std::string folder = (std::filesystem::path(options.dataDir) / "logs").string();
+    std::string error;
+    sink_ = device::RotatingLogSink::open(folder, error);
+    if (!sink_) {
+      std::cerr << "renovo: the log stays on standard output: " << error << "\n";
+      return;
+    }
+    Log::setSink(sink_.get());
+    std::cerr << "renovo: the log goes to " << sink_->path() << "\n";
+  }
+  ~WindowLog() {
+    if (sink_) Log::setSink(nullptr);
+  }
+  WindowLog(const WindowLog&) = delete;
+  WindowLog& operator=(const WindowLog&) = delete;
+
+ private:
+  std::unique_ptr<device::RotatingLogSink> sink_;
+};
+}  // namespace
 
 int runWindowMode(const AppOptions& options) {
   std::string error;
@@ -32,6 +63,8 @@ int runWindowMode(const AppOptions& options) {
     std::cerr << "renovo: " << error << "; run with --headless to play without a window\n";
     return 2;
   }
+  // Declared before the session, so it is let go after the session's last line.
+  WindowLog windowLog(options);
   auto session = AppSession::open(options, /*simulatedClock=*/false, std::cerr);
   if (!session) return 1;
   engine::World& world = session->world();

@@ -34,6 +34,12 @@ enum KeyCode : int {
   LeftControl = 306,
   RightAlt = 307,
   LeftAlt = 308,
+  // The left mouse button while the window has taken the mouse (a free mouse presses the UI
+  // under it instead).
+  Mouse0 = 323,
+  // One notch of the mouse wheel: down for one frame, as a key pressed and let go.
+  WheelUp = 330,
+  WheelDown = 331,
 };
 
 struct Input {

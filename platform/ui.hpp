@@ -323,6 +323,23 @@ class GamepadShortcuts : public Component {
   std::vector<Ref<GameObject>> rightStick;
 };
 
+// A key that presses the screen's buttons, as GamepadShortcuts does for the pad: a press of
+// `key` goes, as a press at its centre, to the first of `targets` that is active, on the
+// screen and reached by a press at its centre, and its release follows the key's. With
+// `step` 1 (or -1) the press goes instead to the target after (before) the one of the list
+// that was clicked last, round the list, passing over those it cannot reach (the mouse
+// wheel through the tool bar); before any click, the first counts as the last clicked. A
+// root canvas may carry one per key; the topmost canvas that binds a key takes it.
+class KeyShortcut : public Component {
+  RENOVO_COMPONENT(KeyShortcut)
+  // A key name as keyCodeFromName reads it: "E", "Tab", "Escape", "1", "Mouse0", "WheelDown".
+  std::string key;
+  std::vector<Ref<GameObject>> targets;
+  int step = 0;
+  // The index in `targets` clicked last, -1 before any; the UI keeps it.
+  int lastClicked = -1;
+};
+
 // Text in the world, facing -z of its object (readable from a camera looking along +z),
 // centred on the object by `alignment`. A line is fontSize * characterSize metres high.
 class Text3D : public Component {

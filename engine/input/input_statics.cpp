@@ -28,7 +28,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"LeftShift", LeftShift}, {"RightControl", RightControl}, {"LeftControl", LeftControl},
     {"RightAlt", RightAlt},   {"LeftAlt", LeftAlt},   {"F1", F1},   {"F2", F2},   {"F3", F3},   {"F4", F4},
     {"F5", F5},               {"F6", F6},             {"F7", F7},   {"F8", F8},   {"F9", F9},   {"F10", F10},
-    {"F11", F11},             {"F12", F12},
+    {"F11", F11},             {"F12", F12},           {"Mouse0", Mouse0}, {"WheelUp", WheelUp},
+    {"WheelDown", WheelDown},
 };
 }  // namespace
 

@@ -146,9 +146,11 @@ void InputSystem::step(float dt) {
   bool run = touchButtons_["Run"].take() || pad[static_cast<int>(PadButton::LeftStick)];
   if (run) keysThisFrame_[LeftShift] = true;
   for (auto& [code, held] : keysThisFrame_) keyEdges_[code];
+  keyChanged_ = false;
   for (auto& [code, edges] : keyEdges_) {
     auto it = keysThisFrame_.find(code);
     edges.next(it != keysThisFrame_.end() && it->second);
+    keyChanged_ = keyChanged_ || edges.pressed || edges.released;
   }
 
   bool jump = key(Space) || (!padPointer_ && pad[static_cast<int>(PadButton::A)]) || touchButtons_[kJump].take();

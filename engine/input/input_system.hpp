@@ -63,6 +63,8 @@ class InputSystem : public System<InputSystem> {
   bool key(int keyCode) const;
   bool keyDown(int keyCode) const;
   bool keyUp(int keyCode) const;
+  // True when any key went down or up this frame.
+  bool keyChanged() const { return keyChanged_; }
 
   // ---- the pad, as the UI reads it ----
   bool padButton(PadButton b) const;
@@ -135,6 +137,7 @@ class InputSystem : public System<InputSystem> {
   bool padPointer_ = false;
   std::map<int, bool> keysThisFrame_;
   std::map<int, Edges> keyEdges_;
+  bool keyChanged_ = false;
   Edges jump_;
   AxisState horizontal_, vertical_, mouseX_, mouseY_;
   mutable std::set<std::string> reported_;

@@ -20,6 +20,7 @@ void registerUiClasses() {
   ScrollView::staticClass();
   Text3D::staticClass();
   GamepadShortcuts::staticClass();
+  KeyShortcut::staticClass();
 }
 
 }  // namespace renovo::engine

@@ -128,14 +128,24 @@ void UiSystem::dispatch() {
       case Queued::Down: pointerDown(e.pointerId, e.position); break;
       case Queued::Up: pointerUp(e.pointerId, e.position); break;
       case Queued::Move: pointerMove(e.pointerId, e.position); break;
-      case Queued::Scroll: scroll(e.position, e.amount); break;
+      case Queued::Scroll:
+        if (!scroll(e.position, e.amount) && e.amount != 0)
+          if (auto* input = InputSystem::find(&world_)) {
+            const int wheel = e.amount > 0 ? KeyCode::WheelUp : KeyCode::WheelDown;
+            input->setKey(wheel, true);
+            input->setKey(wheel, false);
+          }
+        break;
       case Queued::Text:
         if (focused_) focused_->typeText(e.text);
         break;
       case Queued::Key:
         if (!focused_) break;
         if (e.key == KeyCode::Backspace) focused_->backspace();
-        else if (e.key == KeyCode::Return || e.key == KeyCode::Escape) focus(nullptr);
+        else if (e.key == KeyCode::Escape) {
+          focused_->setText(editStartText_);
+          focus(nullptr);
+        } else if (e.key == KeyCode::Return) focus(nullptr);
         break;
     }
   }
@@ -152,6 +162,7 @@ void UiSystem::stepGamepad(float dt) {
   if (f.release) pointerUp(GamepadPointer::kPointerId, pad_.position());
   if (f.scrollNotches != 0 && pad_.visible()) scroll(pad_.position(), f.scrollNotches);
   if (input->padButtonChanged() || !shortcutPresses_.empty()) pressShortcuts(*input);
+  if (input->keyChanged() || !keyShortcutKeys_.empty()) pressKeyShortcuts(*input);
 }
 
 namespace {
@@ -175,6 +186,22 @@ bool within(const GameObject* o, const GameObject& ancestor) {
   return false;
 }
 }  // namespace
+
+bool UiSystem::pressAtCentre(int id, GameObject* o, const std::vector<engine::ui::Element>& elements) {
+  if (!o || !o->activeInHierarchy()) return false;
+  auto e = std::find_if(elements.begin(), elements.end(), [&](const auto& el) { return el.object == o; });
+  if (e == elements.end()) return false;
+  const Vec2 centre = e->screenRect.center();
+  // A button slid off the screen (the tool bar put away) is out of any pointer's reach.
+  const ScreenState* screen = ScreenState::find(&world_);
+  const Vec2 size = screen ? Vec2(static_cast<float>(screen->width), static_cast<float>(screen->height))
+                           : Vec2(1280, 720);
+  if (centre.x < 0 || centre.y < 0 || centre.x >= size.x || centre.y >= size.y) return false;
+  if (!within(EventSystem::hitTest(centre), *o)) return false;
+  shortcutPresses_[id] = centre;
+  pointerDown(id, centre);
+  return true;
+}
 
 void UiSystem::pressShortcuts(const InputSystem& input) {
   for (const ShortcutField& field : kShortcutFields) {
@@ -200,20 +227,77 @@ void UiSystem::pressShortcuts(const InputSystem& input) {
       auto* shortcuts = canvas->gameObject().getComponent<GamepadShortcuts>();
       if (!shortcuts || !shortcuts->enabled()) continue;
       if (elements.empty()) elements = engine::ui::elementsInOrder();
-      for (const Ref<GameObject>& target : (*shortcuts).*field.targets) {
-        GameObject* o = target.get();
-        if (!o || !o->activeInHierarchy()) continue;
-        auto e = std::find_if(elements.begin(), elements.end(), [&](const auto& el) { return el.object == o; });
-        if (e == elements.end()) continue;
-        const Vec2 centre = e->screenRect.center();
-        if (!within(EventSystem::hitTest(centre), *o)) continue;
-        shortcutPresses_[id] = centre;
-        pointerDown(id, centre);
-        break;
-      }
-      if (shortcutPresses_.count(id)) break;
+      bool pressed = false;
+      for (const Ref<GameObject>& target : (*shortcuts).*field.targets)
+        if ((pressed = pressAtCentre(id, target.get(), elements))) break;
+      if (pressed) break;
     }
   }
+}
+
+namespace {
+// Key shortcuts press under ids of their own, clear of the mouse, fingers and the pad.
+int keyPointerId(int keyCode) { return -1000 - keyCode; }
+
+std::vector<KeyShortcut*> keyShortcutsOf(Canvas& canvas) {
+  std::vector<KeyShortcut*> list;
+  for (const auto& c : canvas.gameObject().components())
+    if (auto* k = dynamic_cast<KeyShortcut*>(c.get()); k && k->alive() && k->enabled()) list.push_back(k);
+  return list;
+}
+}  // namespace
+
+void UiSystem::pressKeyShortcuts(const InputSystem& input) {
+  for (auto held = keyShortcutKeys_.begin(); held != keyShortcutKeys_.end();) {
+    if (input.key(held->second)) {
+      ++held;
+      continue;
+    }
+    const int id = held->first;
+    held = keyShortcutKeys_.erase(held);
+    if (auto at = shortcutPresses_.find(id); at != shortcutPresses_.end()) {
+      const Vec2 p = at->second;
+      shortcutPresses_.erase(at);
+      pointerUp(id, p);
+    }
+  }
+  std::vector<engine::ui::Element> elements;
+  const auto canvases = engine::ui::rootCanvasesInOrder();
+  std::map<int, bool> taken;  // key code -> a higher canvas binds it
+  for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+    for (KeyShortcut* shortcut : keyShortcutsOf(**ci)) {
+      int code = 0;
+      if (!keyCodeFromName(shortcut->key, code)) continue;
+      if (!input.keyDown(code) || taken[code] || keyShortcutKeys_.count(keyPointerId(code))) continue;
+      if (elements.empty()) elements = engine::ui::elementsInOrder();
+      const int id = keyPointerId(code);
+      const auto& targets = shortcut->targets;
+      const int n = static_cast<int>(targets.size());
+      bool pressed = false;
+      if (shortcut->step == 0) {
+        for (const Ref<GameObject>& target : targets)
+          if ((pressed = pressAtCentre(id, target.get(), elements))) break;
+      } else if (n > 0) {
+        const int from = shortcut->lastClicked >= 0 && shortcut->lastClicked < n ? shortcut->lastClicked : 0;
+        const int dir = shortcut->step > 0 ? 1 : -1;
+        for (int k = 1; k < n && !pressed; ++k)
+          pressed = pressAtCentre(id, targets[static_cast<std::size_t>(((from + dir * k) % n + n) % n)].get(), elements);
+      }
+      if (pressed) {
+        keyShortcutKeys_[id] = code;
+        taken[code] = true;
+      }
+    }
+  }
+}
+
+void UiSystem::noteClick(const GameObject& clicked) {
+  for (Canvas* canvas : engine::ui::rootCanvasesInOrder())
+    for (KeyShortcut* shortcut : keyShortcutsOf(*canvas)) {
+      if (shortcut->step == 0) continue;
+      for (std::size_t i = 0; i < shortcut->targets.size(); ++i)
+        if (shortcut->targets[i].get() == &clicked) shortcut->lastClicked = static_cast<int>(i);
+    }
 }
 
 void UiSystem::focus(InputField* field) {
@@ -222,6 +306,7 @@ void UiSystem::focus(InputField* field) {
   focused_ = field;
   if (field) field->focus();
   if (field && !field->isFocused()) focused_ = nullptr;
+  if (focused_) editStartText_ = focused_->text();
 }
 
 void UiSystem::pointerDown(int id, Vec2 p) {
@@ -280,9 +365,11 @@ void UiSystem::pointerMove(int id, Vec2 p) {
   press.lastY = p.y;
 }
 
-void UiSystem::scroll(Vec2 p, float notches) {
+bool UiSystem::scroll(Vec2 p, float notches) {
   GameObject* hit = EventSystem::hitTest(p);
-  if (ScrollView* view = hit ? scrollViewAbove(*hit) : nullptr) view->ScrollBy(-notches * view->wheelStep);
+  ScrollView* view = hit ? scrollViewAbove(*hit) : nullptr;
+  if (view) view->ScrollBy(-notches * view->wheelStep);
+  return view != nullptr;
 }
 
 void UiSystem::pointerUp(int id, Vec2 p) {
@@ -303,7 +390,10 @@ void UiSystem::pointerUp(int id, Vec2 p) {
   GameObject* now = EventSystem::hitTest(p);
   Selectable* control = now ? controlOf(*now) : nullptr;
   if (!control || &control->gameObject() != target) return;
-  if (auto* b = dynamic_cast<Button*>(control)) b->press();
+  if (auto* b = dynamic_cast<Button*>(control)) {
+    noteClick(*target);
+    b->press();
+  }
   else if (auto* t = dynamic_cast<Toggle*>(control)) t->press();
   else if (auto* f = dynamic_cast<InputField*>(control)) focus(f);
 }

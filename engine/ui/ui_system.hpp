@@ -3,13 +3,14 @@
 // topmost usable UI element, which gets pointer-down, pointer-up and click; a press that
 // hits no UI goes to the on-screen touch controls. The window queues its events here
 // between frames; they are handled at the next Input stage. The pad's pointer and the
-// canvases' GamepadShortcuts are handled right after the input system's step.
+// canvases' GamepadShortcuts and KeyShortcuts are handled right after the input system's step.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/ui/gamepad_pointer.hpp"
 #include "engine/ui/touch_controls.hpp"
+#include "engine/ui/ui_tree.hpp"
 #include "engine/core/world.hpp"
 #include "platform/ui.hpp"
 
@@ -31,8 +32,10 @@ class UiSystem : public System<UiSystem> {
   void queuePointerMove(int pointerId, Vec2 position);
   void queueText(const std::string& utf8);
   // The mouse wheel over `position`: notches up (positive) scroll a list back to its top.
+  // Over no list, a notch is the WheelUp or WheelDown key.
   void queueScroll(Vec2 position, float notches);
-  // Backspace, Return (ends the edit) and Escape for the focused input field.
+  // Backspace, Return (ends the edit) and Escape (ends it, putting back the text it started
+  // with) for the focused input field.
   void queueEditKey(int keyCode);
   bool hasFocusedField() const { return static_cast<bool>(focused_); }
   // Runs what was queued (the Input stage does, once attached).
@@ -42,7 +45,8 @@ class UiSystem : public System<UiSystem> {
   void pointerDown(int pointerId, Vec2 position);
   void pointerUp(int pointerId, Vec2 position);
   void pointerMove(int pointerId, Vec2 position);
-  void scroll(Vec2 position, float notches);
+  // False when no list is under `position`.
+  bool scroll(Vec2 position, float notches);
 
   // A press that moves this many pixels on a scroll view drags the list instead of clicking.
   static constexpr float kDragPixels = 12;
@@ -77,14 +81,20 @@ class UiSystem : public System<UiSystem> {
 
   void focus(InputField* field);
   void pressShortcuts(const InputSystem& input);
+  void pressKeyShortcuts(const InputSystem& input);
+  // Presses `o` at its centre under `id` if it is active, on the screen and reached there.
+  bool pressAtCentre(int id, GameObject* o, const std::vector<engine::ui::Element>& elements);
+  void noteClick(const GameObject& clicked);
 
   World& world_;
   std::vector<Queued> queue_;
   std::map<int, Press> presses_;
   Ref<InputField> focused_;
+  std::string editStartText_;  // the focused field's text when typing began
   TouchControls touch_;
   GamepadPointer pad_;
   std::map<int, Vec2> shortcutPresses_;  // pointer id -> where the press went
+  std::map<int, int> keyShortcutKeys_;   // pointer id of a held key shortcut -> its key code
   bool attached_ = false;
 };
 

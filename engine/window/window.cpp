@@ -14,6 +14,10 @@
 
 namespace renovo::engine {
 
+namespace {
+Window* g_current = nullptr;
+}  // namespace
+
 struct Window::Sdl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -58,10 +62,15 @@ std::unique_ptr<Window> Window::open(const Options& o, std::string& error) {
   }
   SDL_GL_MakeCurrent(w->sdl_->window, w->sdl_->context);
   SDL_GL_SetSwapInterval(1);
+  g_current = w.get();
   return w;
 }
 
-Window::~Window() = default;
+Window::~Window() {
+  if (g_current == this) g_current = nullptr;
+}
+
+Window* Window::current() { return g_current; }
 
 int Window::drawableWidth() const {
   int w = 0, h = 0;
@@ -91,7 +100,6 @@ bool Window::pumpEvents(World& world) {
   const float sy = static_cast<float>(drawableHeight()) / static_cast<float>(std::max(wh, 1));
   // Window coordinates (top left, points) to screen pixels (bottom left).
   auto toScreen = [&](float x, float y) { return Vec2(x * sx, (static_cast<float>(wh) - y) * sy); };
-  auto centre = [&] { return Vec2(drawableWidth() * 0.5f, drawableHeight() * 0.5f); };
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -108,9 +116,11 @@ bool Window::pumpEvents(World& world) {
         const bool down = e.type == SDL_KEYDOWN;
         const int code = keyCodeFromSdl(e.key.keysym.sym);
         if (ui.hasFocusedField()) {
-          // Typing goes to the field, not to the game.
+          // Typing goes to the field, not to the game; Return, having ended the edit, also
+          // confirms (the screen's Return shortcut).
           if (down && (code == KeyCode::Backspace || code == KeyCode::Return || code == KeyCode::Escape))
             ui.queueEditKey(code);
+          if (down && code == KeyCode::Return && input && !e.key.repeat) input->setKey(code, true);
           break;
         }
         if (down && code == KeyCode::Escape && captured_) setCaptured(false);
@@ -129,10 +139,19 @@ bool Window::pumpEvents(World& world) {
         }
         break;
       case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID || captured_) break;
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        if (captured_) {
+          // A taken mouse points at no list: each notch is a wheel key.
+          if (input && notches != 0) {
+            const int wheel = notches > 0 ? KeyCode::WheelUp : KeyCode::WheelDown;
+            input->setKey(wheel, true);
+            input->setKey(wheel, false);
+          }
+          break;
+        }
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
-        const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
         ui.queueScroll(toScreen(static_cast<float>(mx), static_cast<float>(my)), notches);
         break;
       }
@@ -145,7 +164,13 @@ bool Window::pumpEvents(World& world) {
           break;
         }
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        const Vec2 p = captured_ ? centre() : toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (captured_) {
+          // The crosshair is no pointer: a taken mouse's click is a key the screen binds
+          // (Use, or Place while carrying).
+          if (input) input->setKey(KeyCode::Mouse0, down);
+          break;
+        }
+        const Vec2 p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         if (down) ui.queuePointerDown(-1, p);
         else ui.queuePointerUp(-1, p);
         break;
@@ -192,7 +217,7 @@ bool Window::pumpEvents(World& world) {
     if (ui.hasFocusedField()) SDL_StartTextInput();
     else SDL_StopTextInput();
   }
-  return open;
+  return open && !closeRequested_;
 }
 
 }  // namespace renovo::engine

@@ -4,7 +4,8 @@
 //
 // Look: the right mouse button captures the mouse for looking around (its motion feeds
 // "Mouse X"/"Mouse Y"); another right click or Escape lets it go. While captured, a left
-// click presses the UI at the centre of the screen, where the crosshair is.
+// click is the Mouse0 key and the wheel the WheelUp/WheelDown keys, which the screen's
+// KeyShortcuts bind to its buttons; a free mouse presses and scrolls the UI under it.
 #include <memory>
 #include <string>
 
@@ -36,6 +37,10 @@ class Window {
   int drawableWidth() const;
   int drawableHeight() const;
   bool lookCaptured() const { return captured_; }
+  // Ends the loop: the next pumpEvents answers false (the menu's Quit).
+  void requestClose() { closeRequested_ = true; }
+  // The window that is open, or null (headless play, tests without a display).
+  static Window* current();
 
  private:
   Window() = default;
@@ -43,6 +48,7 @@ class Window {
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
   bool captured_ = false;
+  bool closeRequested_ = false;
 };
 
 }  // namespace renovo::engine

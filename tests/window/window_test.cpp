@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "device/sqlite_settings_store.hpp"
 #include "platform/camera.hpp"
@@ -131,6 +133,41 @@ TEST_F(Window, AtHalfRenderScaleTheViewKeepsItsColoursAndTheUiStaysSharp) {
   EXPECT_GT(sameIn(0, 0, 1280, 600), 50);
 }
 
+// A window's log goes to the data folder's logs/, or to --log's file; the terminal keeps
+// the program's own lines.
+TEST_F(Window, TheLogGoesToAFileAndTheTerminalKeepsTheProgramsOwnLines) {
+  struct Case {
+    const char* what;
+    std::string args;
+    fs::path file;
+  };
+  const Case cases[] = {
+      {"the data folder's", "", dir / "data" / "logs" / "renovo.log"},
+      {"--log's", "--log " + (dir / "chosen.log").string(), dir / "chosen.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    // Something for the game to log: a setting it cannot use.
+    device::SqliteSettingsStore((dir / "data" / "settings.sqlite").string()).setString("render_scale", "lots");
+    const RunResult r = run(c.args + " --frames 3");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(c.file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << "nothing logged to " << c.file;
+    for (const std::string& line : lines) EXPECT_EQ(r.output.find(line), std::string::npos) << line;
+    const bool dataFolder = c.args.empty();
+    EXPECT_EQ(r.output.find("renovo: the log goes to " + c.file.string()) != std::string::npos, dataFolder)
+        << r.output;
+    EXPECT_EQ(fs::exists(dir / "data" / "logs"), dataFolder);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("render_scale is \"lots\"") != std::string::npos; }),
+              lines.end());
+  }
+}
+
 TEST_F(Window, TheStoredRenderScaleIsUsedTheOptionOverridesItAndABadOneIsFullSize) {
   auto shot = [&](const std::string& stored, const std::string& args, const std::string& name) {
     fs::create_directories(dir / "data");
@@ -140,11 +177,17 @@ TEST_F(Window, TheStoredRenderScaleIsUsedTheOptionOverridesItAndABadOneIsFullSiz
       else store.setString("render_scale", stored);
     }
     const std::string path = (dir / (name + ".png")).string();
+    // A window's log goes to the data folder's file, a fresh one for each run here.
+    const fs::path logFile = dir / "data" / "logs" / "renovo.log";
+    fs::remove(logFile);
     const RunResult r = run(args + " --screenshot " + path + " --frames 3");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     auto png = readScreenshot(path);
     EXPECT_TRUE(png) << name;
-    return std::make_pair(png ? png->pixels() : std::vector<std::uint8_t>{}, r.output);
+    std::ifstream in(logFile);
+    std::stringstream logged;
+    logged << in.rdbuf();
+    return std::make_pair(png ? png->pixels() : std::vector<std::uint8_t>{}, logged.str());
   };
   const auto full = shot("", "", "full");
   const auto half = shot("", "--render-scale 0.5", "half");
