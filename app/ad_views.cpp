@@ -76,6 +76,13 @@ Button* button(GameObject& parent, const std::string& name, const std::string& l
   return b;
 }
 
+// Escape backs out of the view by `button`, as it backs out of the game's pause.
+void escapePresses(GameObject& root, Button& button) {
+  auto* key = root.addComponent<KeyShortcut>();
+  key->key = "Escape";
+  key->targets = {Ref<GameObject>(&button.gameObject())};
+}
+
 void remove(Ref<GameObject>& view) {
   if (view) destroy(view.get());
   view = nullptr;
@@ -133,8 +140,9 @@ void AdViews::syncAd() {
     Button* close = button(*root, "Close", "X", {1, 1}, {-48, -48}, {64, 64}, Color(1, 1, 1, 0.92f),
                            Color(0.15f, 0.15f, 0.2f, 1));
     close->onClick.addListener([this] { network_.closeAd(); });
-    // A pad closes it with B, as it backs out of the game's panels.
+    // A pad closes it with B and a keyboard with Escape, as they back out of the game's panels.
     root->addComponent<GamepadShortcuts>()->b = {Ref<GameObject>(&close->gameObject())};
+    escapePresses(*root, *close);
   }
   if (rewarded && adCountdown_) {
     auto* t = adCountdown_->getComponent<Text>();
@@ -187,6 +195,7 @@ void AdViews::syncDialog() {
                          Color(0.1f, 0.4f, 0.8f, 1));
   later->onClick.addListener([this] { review_.dismissDialog(0); });
   root->addComponent<GamepadShortcuts>()->b = {Ref<GameObject>(&later->gameObject())};
+  escapePresses(*root, *later);
 }
 
 }  // namespace renovo::app
