@@ -100,6 +100,9 @@ bool Window::pumpEvents(World& world) {
   const float sy = static_cast<float>(drawableHeight()) / static_cast<float>(std::max(wh, 1));
   // Window coordinates (top left, points) to screen pixels (bottom left).
   auto toScreen = [&](float x, float y) { return Vec2(x * sx, (static_cast<float>(wh) - y) * sy); };
+  // An ad, a dialog or an alert wants its buttons clicked: the mouse goes free while one shows.
+  const bool modalShown = EventSystem::shownModal() != nullptr;
+  if (captured_ && modalShown) setCaptured(false);
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -160,7 +163,7 @@ bool Window::pumpEvents(World& world) {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (e.button.button == SDL_BUTTON_RIGHT) {
-          if (down) setCaptured(!captured_);
+          if (down) setCaptured(!captured_ && !modalShown);
           break;
         }
         if (e.button.button != SDL_BUTTON_LEFT) break;

@@ -192,6 +192,26 @@ TEST_F(DesktopInput, KeysAndTheWheelPressTheButtonsTheyStandFor) {
   EXPECT_FALSE(GameObject::find("Canvas/Pause Panel")->activeSelf());
 }
 
+TEST_F(DesktopInput, AnAdOrDialogLetsTheTakenMouseGoUntilItCloses) {
+  play("scene 1\nframes 2\npress Canvas/Tutorial/Start\n");
+  click(SDL_BUTTON_RIGHT);
+  ASSERT_TRUE(window->lookCaptured());
+  GameObject* dialog = GameObject::create("Dialog");
+  dialog->addComponent<Canvas>()->sortingLayer = SortingLayer::Ads;
+  GameObject* card = GameObject::create("Card");
+  card->transform().setParent(&dialog->transform());
+  card->addComponent<RectLayout>();
+  card->addComponent<ModalPanel>();
+  step();
+  EXPECT_FALSE(window->lookCaptured()) << "its buttons want the pointer";
+  click(SDL_BUTTON_RIGHT);
+  EXPECT_FALSE(window->lookCaptured()) << "nor can it be taken while the dialog shows";
+  dialog->setActive(false);
+  step();
+  click(SDL_BUTTON_RIGHT);
+  EXPECT_TRUE(window->lookCaptured());
+}
+
 TEST_F(DesktopInput, ReturnConfirmsTheTypedNameAndTheMenusQuitClosesTheWindow) {
   settings.deleteKey("profile_username");
   play("scene 0\nframes 2\n");
