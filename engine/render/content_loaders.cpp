@@ -123,7 +123,7 @@ std::shared_ptr<Sprite> spriteFromJson(const json& j, const std::string& label, 
       bad(label, "picture \"" + file + "\" must stay inside the content folder");
     const std::string path = findPicture(baseDir, file);
     if (path.empty()) bad(label, "picture \"" + file + "\" not found");
-    s = Sprite::fromEncoded(readBytes(path), file);
+    s = Sprite::fromEncodedLater(readBytes(path), file);
     if (!s) bad(label, "picture \"" + file + "\" cannot be decoded");
   } else {
     auto side = [&](const char* key) {
@@ -199,7 +199,7 @@ std::shared_ptr<Sprite> loadSpriteFile(const std::string& dir, const std::string
   // A bare picture, in content/ or generated at build time.
   const std::string file = findPicture(base, name + ".png");
   if (file.empty()) return nullptr;
-  auto s = Sprite::fromEncoded(readBytes(file), name);
+  auto s = Sprite::fromEncodedLater(readBytes(file), name);
   if (!s) bad(file, "cannot be decoded");
   return s;
 }
