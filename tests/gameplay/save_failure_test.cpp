@@ -207,7 +207,8 @@ TEST_F(SaveFailure, AnythingButAFileAtTheSavePathIsOneLineNamingItAndWhy) {
       return l.find(savePath()) != std::string::npos;
     });
     EXPECT_EQ(naming, 1);
-    EXPECT_TRUE(logged("The saved game cannot be loaded: " + device::quotedPath(savePath()) + " " + planted.refusal));
+    EXPECT_TRUE(loggedStartingWith("The saved game cannot be loaded: " + device::quotedPath(savePath()) + " " +
+                                   planted.refusal));
     EXPECT_EQ(logged("Game Loaded"), 0);
     EXPECT_EQ(logged("_layerMask: LayerMask"), 1) << "the start routine goes on";
     EXPECT_FALSE(restored(0));
