@@ -36,8 +36,9 @@ void DesktopNotifications::setSink(NotificationSink* sink) { sink_ = sink ? sink
 
 void DesktopNotifications::deliverDue() {
   const auto due = store_.takeDue(clock_->now());
-  // What the last frame scheduled, and what this look took out, in one commit.
-  store_.commit();
+  // What the last frame scheduled, and what this look took out, in one commit; a file
+  // still being made takes them once it is ready, on a later frame.
+  store_.commit(/*waitForFile=*/false);
   if (due.empty()) return;
   const auto known = store_.channels();
   for (const ScheduledNotification& n : due) {

@@ -82,11 +82,12 @@ bool LocalFiles::replace(const std::string& path, std::string_view bytes) {
   return problem.empty();
 }
 
-std::unique_ptr<std::istream> LocalFiles::openRead(const std::string& path) const {
+std::unique_ptr<std::istream> LocalFiles::openRead(const std::string& path, std::string* why) const {
   const auto [folder, inside] = locate(path);
   DataFile file = openDataFile(folder, inside, DataFileMode::Read);
   if (!file.fd) {
-    if (!file.refusal.empty()) Log::write(file.refusal);
+    if (why) *why = file.refusal;
+    else if (!file.refusal.empty()) Log::write(file.refusal);
     return nullptr;
   }
   return std::make_unique<FileInputStream>(std::move(file.fd));

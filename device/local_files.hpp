@@ -22,7 +22,8 @@ class LocalFiles final : public Files {
   // and syncs the directory, so a crash at any point leaves the old or the new content.
   bool replace(const std::string& path, std::string_view bytes) override;
   // Binary mode; null for a missing file, and for anything but a regular file.
-  std::unique_ptr<std::istream> openRead(const std::string& path) const override;
+  using Files::openRead;
+  std::unique_ptr<std::istream> openRead(const std::string& path, std::string* why) const override;
 
   std::string resolve(const std::string& path) const;
 

@@ -106,7 +106,7 @@ SqliteNotificationStore::SqliteNotificationStore(std::string databasePath, bool 
 }
 
 void SqliteNotificationStore::useFile(bool readOnly) {
-  problem_ = open(readOnly);
+  problem_ = open(readOnly, db_);
   persistent_ = problem_.empty();
   if (persistent_ || readOnly) return;
   if (db_) sqlite3_close(db_);
@@ -124,9 +124,51 @@ SqliteNotificationStore::~SqliteNotificationStore() {
   if (db_) sqlite3_close(db_);
 }
 
+void SqliteNotificationStore::startMaking() {
+  if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !execute(db_, kSchema).empty()) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  making_ = true;
+  maker_ = std::thread([this] {
+    madeProblem_ = open(false, madeDb_);
+    made_.store(true, std::memory_order_release);
+  });
+}
+
+void SqliteNotificationStore::takeMadeFile(bool wait) {
+  if (!making_ || (!wait && !made_.load(std::memory_order_acquire))) return;
+  maker_.join();
+  making_ = false;
+  std::string problem = madeProblem_;
+  // The writes so far, in one transaction; the file is new, so ids come out the same.
+  if (problem.empty()) problem = execute(madeDb_, "BEGIN IMMEDIATE");
+  for (const Write& w : unfiled_) {
+    if (!problem.empty()) break;
+    Statement st(madeDb_, w.sql);
+    if (!st || !st.bind(w.texts, w.numbers) || sqlite3_step(st.get()) != SQLITE_DONE) problem = sqlite3_errmsg(madeDb_);
+  }
+  if (problem.empty()) problem = execute(madeDb_, "COMMIT");
+  unfiled_.clear();
+  if (!problem.empty()) {
+    if (madeDb_) sqlite3_close(madeDb_);
+    madeDb_ = nullptr;
+    problem_ = problem;
+    persistent_ = false;
+    log("Notifications are kept for this run only: " + path_ + " cannot be used (" + problem_ + ")");
+    return;  // the memory copy goes on
+  }
+  sqlite3_close(db_);
+  db_ = madeDb_;
+  madeDb_ = nullptr;
+}
+
 bool SqliteNotificationStore::hasUncommittedWrites() const { return db_ && !sqlite3_get_autocommit(db_); }
 
-void SqliteNotificationStore::commit() {
+void SqliteNotificationStore::commit(bool waitForFile) {
+  if (making_ && hasUncommittedWrites()) execute(db_, "COMMIT");  // memory: the writes are in unfiled_
+  takeMadeFile(waitForFile);
   if (!hasUncommittedWrites()) return;
   const std::string error = execute(db_, "COMMIT");
   if (error.empty()) {
@@ -137,43 +179,43 @@ void SqliteNotificationStore::commit() {
   commitFailing_ = true;
 }
 
-std::string SqliteNotificationStore::open(bool readOnly) {
+std::string SqliteNotificationStore::open(bool readOnly, sqlite3*& db) const {
   if (std::string refusal = databaseFilesRefusal(path_); !refusal.empty()) return refusal;
   if (readOnly && !databasePresent(path_)) return {};  // nothing scheduled yet
   const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOFOLLOW;
-  const int rc = sqlite3_open_v2(noFollowName(path_).c_str(), &db_, flags, nullptr);
-  if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  sqlite3_busy_timeout(db_, 5000);
+  const int rc = sqlite3_open_v2(noFollowName(path_).c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_busy_timeout(db, 5000);
   std::string verdict;
-  if (!quickCheck(db_, verdict)) return verdict;
+  if (!quickCheck(db, verdict)) return verdict;
   if (verdict != "ok") return "the file is damaged: " + verdict;
   if (readOnly) {
-    Statement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name IN ('channels', 'notifications')");
-    if (!tables || sqlite3_step(tables.get()) != SQLITE_ROW) return sqlite3_errmsg(db_);
+    Statement tables(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('channels', 'notifications')");
+    if (!tables || sqlite3_step(tables.get()) != SQLITE_ROW) return sqlite3_errmsg(db);
     if (tables.number(0) != 2) {
       // A file made by something else, or one that never got its tables: nothing to show.
-      sqlite3_close(db_);
-      db_ = nullptr;
+      sqlite3_close(db);
+      db = nullptr;
     }
     return {};
   }
-  if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
+  if (sqlite3_db_readonly(db, "main") == 1) return "the file is read-only";
   // A commit appends to the log and syncs nothing: it costs no frame a disk flush. A
   // power cut may take back the last schedule (which the next menu writes again); it
   // never damages the file.
   for (const char* sql : {"PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL"})
-    if (std::string problem = execute(db_, sql); !problem.empty()) return problem;
-  if (std::string problem = execute(db_, kSchema); !problem.empty()) return problem;
+    if (std::string problem = execute(db, sql); !problem.empty()) return problem;
+  if (std::string problem = execute(db, kSchema); !problem.empty()) return problem;
   // The first commit into a fresh log (the last close emptied it) syncs the log's header.
   // A write now, at opening, pays that here instead of in the frame of the first schedule.
-  return execute(db_, "PRAGMA user_version = 1");
+  return execute(db, "PRAGMA user_version = 1");
 }
 
 bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std::string>& texts,
                                   const std::vector<long long>& numbers) {
   if (readOnly_) return false;
   checkedAt_.reset();
-  if (!db_) useFile(false);
+  if (!db_) startMaking();
   if (!db_) return false;
   if (sqlite3_get_autocommit(db_)) {
     if (const std::string error = execute(db_, "BEGIN IMMEDIATE"); !error.empty()) {
@@ -186,6 +228,7 @@ bool SqliteNotificationStore::run(const std::string& sql, const std::vector<std:
     log("Notification store " + path_ + ": " + sqlite3_errmsg(db_));
     return false;
   }
+  if (making_) unfiled_.push_back({sql, texts, numbers});
   return true;
 }
 

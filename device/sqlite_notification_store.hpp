@@ -3,8 +3,10 @@
 // the data directory, so that they outlive the process as a phone's do. A file that
 // cannot be used is said so in one log line and left alone; the run then keeps its
 // notifications in memory.
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/local_notifications.hpp"
@@ -40,12 +42,19 @@ class SqliteNotificationStore {
   // Writes are gathered into one transaction, so a schedule of many notifications costs one
   // commit instead of one each; this commits it (also done when the store closes). A commit
   // that fails is said once and tried again on the next call, the writes kept till then.
-  void commit();
+  // The file is made on a thread of its own (its log switch and first commit wait for the
+  // disk); until it is ready the writes are kept in memory and go into it as one
+  // transaction. `waitForFile` false leaves them there while it is still being made.
+  void commit(bool waitForFile = true);
 
  private:
   // Opens (or makes) the file; when it cannot be used, logs once and goes on in memory.
   void useFile(bool readOnly);
-  std::string open(bool readOnly);
+  std::string open(bool readOnly, sqlite3*& db) const;
+  // The first write of a run without a file: memory at once, the file made aside.
+  void startMaking();
+  // Takes the made file once it is ready (or at once, waiting for it).
+  void takeMadeFile(bool wait);
   bool hasUncommittedWrites() const;
   bool run(const std::string& sql, const std::vector<std::string>& texts = {},
            const std::vector<long long>& numbers = {});
@@ -59,6 +68,19 @@ class SqliteNotificationStore {
   // the same second (once a frame) it would find nothing, so it does not ask the file.
   std::optional<LocalDateTime> checkedAt_;
   bool commitFailing_ = false;
+
+  // While the file is being made: the thread, its result, and the writes to put into it.
+  struct Write {
+    std::string sql;
+    std::vector<std::string> texts;
+    std::vector<long long> numbers;
+  };
+  std::vector<Write> unfiled_;
+  bool making_ = false;
+  std::atomic<bool> made_{false};
+  sqlite3* madeDb_ = nullptr;
+  std::string madeProblem_;
+  std::thread maker_;
 };
 
 }  // namespace renovo::device

@@ -158,10 +158,12 @@ std::string SqliteSettingsStore::open(const std::string& filename, bool checkExi
   // A write-protected file opens read-only; better one line now than one per write.
   if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
 
-  // WAL with synchronous=FULL syncs the log on every commit: durable, and cheaper
-  // than a rollback journal. Every write below is one transaction of its own (with
-  // whatever an earlier write left unsaved).
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kCreateTable}) {
+  // WAL with synchronous=NORMAL: a commit is written to the log and not synced, so no
+  // frame waits on the disk. A committed write survives the game being killed (the
+  // system holds it); only a power cut or a system crash may take back the commits
+  // since the last checkpoint, and never damages the file. Every write below is one
+  // transaction of its own (with whatever an earlier write left unsaved).
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kCreateTable}) {
     if (std::string problem = execute(db_, sql); !problem.empty()) return problem;
   }
 

@@ -186,9 +186,12 @@ void Game_Handler::LoadGame() {
   }
   std::string bytes;
   {
-    auto in = files.openRead(path);
+    // The file layer's refusal (a FIFO, a link, a folder) names the path and why; it is
+    // this one line's reason rather than a line of its own.
+    std::string why;
+    auto in = files.openRead(path, &why);
     if (!in) {
-      log("The saved game cannot be loaded: " + path + " cannot be opened");
+      log("The saved game cannot be loaded: " + (why.empty() ? path + " cannot be opened" : why));
       return;
     }
     // In pieces, so that a small file costs a small buffer; one byte over the limit is

@@ -16,8 +16,10 @@ class Files {
   // Atomic: after a crash the file holds either its old or its new content.
   // Returns false (and logs why) when it could not write.
   virtual bool replace(const std::string& path, std::string_view bytes) = 0;
-  // Null when the file cannot be opened.
-  virtual std::unique_ptr<std::istream> openRead(const std::string& path) const = 0;
+  // Null when the file cannot be opened. Why not, naming the path, goes to `why` when it
+  // is given (for a caller that says it in a line of its own), else to the log.
+  virtual std::unique_ptr<std::istream> openRead(const std::string& path, std::string* why) const = 0;
+  std::unique_ptr<std::istream> openRead(const std::string& path) const { return openRead(path, nullptr); }
 };
 
 }  // namespace renovo

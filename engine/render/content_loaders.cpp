@@ -63,9 +63,17 @@ void onlyKeys(const json& j, std::initializer_list<const char*> keys, const std:
   }
 }
 
+// In one read: a character at a time, a 2 MB picture took a frame's worth of time.
 std::vector<std::uint8_t> readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 // A picture file under content/, then under the generated folder.
@@ -123,7 +131,7 @@ std::shared_ptr<Sprite> spriteFromJson(const json& j, const std::string& label, 
       bad(label, "picture \"" + file + "\" must stay inside the content folder");
     const std::string path = findPicture(baseDir, file);
     if (path.empty()) bad(label, "picture \"" + file + "\" not found");
-    s = Sprite::fromEncoded(readBytes(path), file);
+    s = Sprite::fromEncodedLater(readBytes(path), file);
     if (!s) bad(label, "picture \"" + file + "\" cannot be decoded");
   } else {
     auto side = [&](const char* key) {
@@ -199,7 +207,7 @@ std::shared_ptr<Sprite> loadSpriteFile(const std::string& dir, const std::string
   // A bare picture, in content/ or generated at build time.
   const std::string file = findPicture(base, name + ".png");
   if (file.empty()) return nullptr;
-  auto s = Sprite::fromEncoded(readBytes(file), name);
+  auto s = Sprite::fromEncodedLater(readBytes(file), name);
   if (!s) bad(file, "cannot be decoded");
   return s;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/picture_decode_queue.hpp"
 #include "engine/render/stb.hpp"
 #include "platform/log.hpp"
 
@@ -21,6 +22,7 @@ void Sprite::setPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
+  pending_.reset();
   ++version_;
 }
 
@@ -44,6 +46,33 @@ std::shared_ptr<Sprite> Sprite::fromEncoded(const std::vector<std::uint8_t>& byt
   return fromPixels(w, h, std::move(pixels), name);
 }
 
+std::shared_ptr<Sprite> Sprite::fromEncodedLater(std::vector<std::uint8_t> bytes, const std::string& name) {
+  int w = 0, h = 0, channels = 0;
+  if (bytes.empty() || !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) ||
+      w < 1 || h < 1 || w > 16384 || h > 16384) {
+    log("Picture " + name + " cannot be decoded");
+    return nullptr;
+  }
+  auto s = std::make_shared<Sprite>(1, 1, std::vector<std::uint8_t>(4, 255));
+  s->setName(name);
+  s->width_ = w;
+  s->height_ = h;
+  s->pixels_.clear();
+  s->pending_ = engine::decodeLater(std::move(bytes));
+  return s;
+}
+
+void Sprite::takeDecoded() const {
+  engine::DecodedPixels d = pending_->take();
+  pending_.reset();
+  if (d.ok && d.width == width_ && d.height == height_) {
+    pixels_ = std::move(d.rgba);
+    return;
+  }
+  log("Picture " + name() + " cannot be decoded");
+  pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 255);
+}
+
 std::shared_ptr<Sprite> Sprite::solid(int width, int height, Color c, const std::string& name) {
   auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   std::vector<std::uint8_t> px(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1) * 4);
@@ -58,6 +87,7 @@ std::shared_ptr<Sprite> Sprite::solid(int width, int height, Color c, const std:
 
 Color Sprite::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+  if (pending_) takeDecoded();
   const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
   return Color(pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f);
 }

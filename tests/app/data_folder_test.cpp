@@ -54,6 +54,10 @@ TEST_F(DataFolder, AFifoOrALinkAtAnyFileOfTheGameIsRefusedAndThePlayGoesOn) {
       const std::string refusal = device::quotedPath(path) +
                                   (kind == Planted::Fifo ? " is a FIFO, not a regular file" : " is a symbolic link");
       EXPECT_NE(r.out.find(refusal), std::string::npos) << r.out;
+      // The load's refusal is the game's one line about it, not a line of the file layer's beside it.
+      if (std::string_view(entry) == "gamesave.save") {
+        EXPECT_NE(r.out.find("The saved game cannot be loaded: " + refusal), std::string::npos) << r.out;
+      }
       EXPECT_TRUE(device::testing::stillPlanted(kind, path, outside));
     }
   }

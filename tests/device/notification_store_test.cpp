@@ -152,7 +152,36 @@ TEST_F(NotificationStoreTest, TheFileIsMadeOnlyWithTheFirstChannelOrNotification
   store.removeAll();
   EXPECT_FALSE(std::filesystem::exists(path()));
   store.putChannel(channel("A"));
+  // Made aside; a commit waits for it.
+  store.commit();
   EXPECT_TRUE(std::filesystem::exists(path()));
+}
+
+// The first writes of a run without a file land in memory while the file is made aside;
+// every one of them, deletions included, reaches the file with the ids it was given.
+TEST_F(NotificationStoreTest, WhatIsWrittenWhileTheFileIsBeingMadeReachesItWithItsIds) {
+  int kept = 0;
+  {
+    SqliteNotificationStore store(path());
+    store.putChannel(channel("A"));
+    EXPECT_EQ(store.add(note("gone", "2024-05-02T00:00:00"), "A"), 1);
+    store.removeAll();
+    EXPECT_EQ(store.add(note("due", "2024-05-01T09:00:00"), "A"), 2);
+    kept = store.add(note("kept", "2024-05-03T00:00:00"), "A");
+    EXPECT_EQ(kept, 3);
+    store.commit(/*waitForFile=*/false);  // a frame's look: the file may or may not be ready
+    ASSERT_EQ(store.takeDue(at("2024-05-01T10:00:00")).size(), 1u);
+    EXPECT_EQ(store.scheduled().size(), 1u);
+    EXPECT_TRUE(store.persistent());
+  }
+  SqliteNotificationStore reopened(path(), /*readOnly=*/true);
+  ASSERT_TRUE(reopened.persistent()) << reopened.problem();
+  ASSERT_EQ(reopened.channels().size(), 1u);
+  const auto left = reopened.scheduled();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].id, kept);
+  EXPECT_EQ(left[0].notification.title, "kept");
+  EXPECT_TRUE(Log::captured().empty());
 }
 
 TEST_F(NotificationStoreTest, ReadingOnlyMakesNoFileAndReadsAMissingOneAsEmpty) {

@@ -3,6 +3,8 @@
 // the house stops the load with one line, keeps what was restored and lets the scene start.
 #include <functional>
 
+#include "device/data_file.hpp"
+#include "device/device_test_support.hpp"
 #include "gameplay/save_fixture.hpp"
 #include "platform/nrbf.hpp"
 
@@ -188,6 +190,30 @@ TEST_F(SaveFailure, ABadFileStopsTheLoadWithOneLineAndTheSceneStillStarts) {
     for (int k = 0; k < HouseItems; ++k)
       EXPECT_EQ(restored(k), k != PlainObject && k < c.restoredItems) << "house item " << k;
     EXPECT_EQ(newItems->transform().childCount(), c.recreated);
+  }
+}
+
+// Whatever stands at the save's path but a regular file is not read, and the load says so
+// in one line that names the entry and why; the scene starts as built.
+TEST_F(SaveFailure, AnythingButAFileAtTheSavePathIsOneLineNamingItAndWhy) {
+  for (const auto& planted : device::testing::plantedKinds()) {
+    SCOPED_TRACE(planted.name);
+    reopen();
+    std::filesystem::remove_all(savePath());
+    if (!device::testing::plant(planted.kind, savePath(), data.path() + "/outside")) continue;  // no device here
+    startWithCoins(0);
+    const auto lines = Log::captured();
+    const auto naming = std::count_if(lines.begin(), lines.end(), [this](const std::string& l) {
+      return l.find(savePath()) != std::string::npos;
+    });
+    EXPECT_EQ(naming, 1);
+    EXPECT_TRUE(loggedStartingWith("The saved game cannot be loaded: " + device::quotedPath(savePath()) + " " +
+                                   planted.refusal));
+    EXPECT_EQ(logged("Game Loaded"), 0);
+    EXPECT_EQ(logged("_layerMask: LayerMask"), 1) << "the start routine goes on";
+    EXPECT_FALSE(restored(0));
+    std::filesystem::remove_all(savePath());
+    std::filesystem::remove(data.path() + "/outside");
   }
 }
 

@@ -33,7 +33,10 @@ class FailableFiles final : public Files {
     if (failWrites) return false;
     return disk_.replace(path, bytes);
   }
-  std::unique_ptr<std::istream> openRead(const std::string& path) const override { return disk_.openRead(path); }
+  using Files::openRead;
+  std::unique_ptr<std::istream> openRead(const std::string& path, std::string* why) const override {
+    return disk_.openRead(path, why);
+  }
 
   bool failWrites = false;
 

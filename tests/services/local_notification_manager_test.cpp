@@ -213,6 +213,8 @@ TEST_P(ScheduleInOneTransaction, AnotherReaderSeesNoneOfTheNewScheduleUntilItSee
   service->sendNotification(LocalNotificationManager::notification("old", "old", addSeconds(start, 24 * kHour)),
                             "Vantors_Channel");
   world->frame();
+  // The first write's file is made on a thread of its own; the looks start once it holds "old".
+  service->store().commit();
   PeekingService peeking(*service, [this] { look(); });
   Services s = Services::current();
   s.notifications = &peeking;
