@@ -167,10 +167,10 @@ TEST_F(DesktopInput, KeysAndTheWheelPressTheButtonsTheyStandFor) {
   key(SDLK_e);
   EXPECT_TRUE(logged("ActionBtnClicked"));
 
-  // Tab brings the tool bar up; a digit picks from it, the taken mouse's wheel goes on.
+  // A digit with the tool bar put away brings it up; once up, the digit picks from it, the
+  // taken mouse's wheel goes on.
   key(SDLK_3);
-  EXPECT_EQ(ui().curSelectedToolName, Tools::EmptyHand) << "the bar is still put away";
-  key(SDLK_TAB);
+  EXPECT_EQ(ui().curSelectedToolName, Tools::EmptyHand) << "the bar was put away";
   EXPECT_TRUE(ui().isToolsShown);
   for (int i = 0; i < 30; ++i) step();
   key(SDLK_3);
