@@ -10,26 +10,20 @@
 #include <filesystem>
 #include <memory>
 
+#include "device/data_file.hpp"
+
 namespace renovo::device {
 
 int openDataLogFile(const std::string& path, std::string& error) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    error = path + " is not a regular file";
+  // DATA_DIR/logs/NAME: the data folder's one file layer checks the logs folder too.
+  const std::filesystem::path file(path), logs = file.parent_path();
+  DataFile opened = openDataFile(logs.parent_path().string(), (logs.filename() / file.filename()).string(),
+                                 DataFileMode::Append);
+  if (!opened.fd) {
+    error = opened.refusal;
     return -1;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return -1;
-  }
-  // Between the look and the open the name may have changed hands.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    error = path + " is not a regular file";
-    return -1;
-  }
-  return fd;
+  return opened.fd.release();
 }
 
 FileLogSink::FileLogSink(std::string path) : path_(std::move(path)) {

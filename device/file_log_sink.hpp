@@ -7,9 +7,9 @@
 
 namespace renovo::device {
 
-// Opens a log file of the data folder for appending, creating it when missing: only a
-// regular file, never through a symbolic link, never blocking on a pipe or device.
-// -1, with `error` saying why, otherwise.
+// Opens DATA_DIR/logs/NAME for appending, creating it when missing, through the data
+// folder's one file layer (device/data_file.hpp): only a regular file, never through a
+// link, never blocking on a pipe or device. -1, with `error` saying why, otherwise.
 int openDataLogFile(const std::string& path, std::string& error);
 
 // Appends each line to a file. The file is created when missing and never truncated.
