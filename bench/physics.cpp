@@ -172,6 +172,18 @@ void BM_HouseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HouseFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// `count` stools on one spot in the middle of the first room; the spot.
+Vec3 pileOfStools(engine::World& world, Scene& scene, int count) {
+  const Vec3 spot(kRoom / 2, 0.3f, kRoom / 2);
+  for (int i = 0; i < count; ++i) {
+    GameObject* o = world.createObject("stool", scene);
+    o->transform().setPosition(spot);
+    o->addComponent<KinematicBody>();
+    o->addComponent<BoxCollider>()->setSize({0.5f, 0.6f, 0.5f});
+  }
+  return spot;
+}
+
 // N bodies on one spot in the house; `near` puts a trigger body in the pile (an object
 // being placed there), otherwise it stays in another room. One step per iteration.
 void BM_PileStep(benchmark::State& state) {
@@ -179,13 +191,7 @@ void BM_PileStep(benchmark::State& state) {
   engine::World world("");
   Scene& scene = world.newEmptyScene();
   buildHouse(world, scene, 10000);
-  const Vec3 spot(kRoom / 2, 0.3f, kRoom / 2);
-  for (int i = 0; i < state.range(0); ++i) {
-    GameObject* o = world.createObject("stool", scene);
-    o->transform().setPosition(spot);
-    o->addComponent<KinematicBody>();
-    o->addComponent<BoxCollider>()->setSize({0.5f, 0.6f, 0.5f});
-  }
+  const Vec3 spot = pileOfStools(world, scene, static_cast<int>(state.range(0)));
   GameObject* mover = world.createObject("moving", scene);
   mover->addComponent<KinematicBody>();
   mover->addComponent<BoxCollider>()->setTrigger(true);
@@ -212,13 +218,7 @@ void BM_PileSweep(benchmark::State& state) {
   engine::World world("");
   Scene& scene = world.newEmptyScene();
   buildHouse(world, scene, 10000);
-  const Vec3 spot(kRoom / 2, 0.3f, kRoom / 2);
-  for (int i = 0; i < state.range(0); ++i) {
-    GameObject* o = world.createObject("stool", scene);
-    o->transform().setPosition(spot);
-    o->addComponent<KinematicBody>();
-    o->addComponent<BoxCollider>()->setSize({0.5f, 0.6f, 0.5f});
-  }
+  const Vec3 spot = pileOfStools(world, scene, static_cast<int>(state.range(0)));
   auto& physics = engine::PhysicsWorld::of(world);
   physics.step();
   engine::PhysicsWorld::SweepHit hit;
