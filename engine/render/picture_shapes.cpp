@@ -21,7 +21,8 @@ std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::c
 Color colorAt(const json& s, const char* key, const std::string& label, Color fallback) {
   if (!s.contains(key)) return fallback;
   const json& v = s[key];
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) bad(label, std::string("\"") + key + "\" must be 3 or 4 numbers");
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+    bad(label, std::string("\"") + key + "\" must be 3 or 4 numbers");
   for (auto& e : v)
     if (!e.is_number()) bad(label, std::string("\"") + key + "\" must be 3 or 4 numbers");
   return Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
@@ -61,7 +62,8 @@ float hash(int x, int y, int seed) {
 
 }  // namespace
 
-PictureCanvas::PictureCanvas(int w, int h, Color fill) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4) {
+PictureCanvas::PictureCanvas(int w, int h, Color fill)
+    : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4) {
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     pixels[i] = byte(fill.r);
     pixels[i + 1] = byte(fill.g);
@@ -259,14 +261,8 @@ struct NamedShape {
 
 // In the order the unknown-shape message lists them.
 constexpr NamedShape kShapes[] = {
-    {"rect", drawRect},
-    {"circle", drawCircle},
-    {"checker", drawChecker},
-    {"stripes", drawStripes},
-    {"dots", drawDots},
-    {"hexes", drawHexes},
-    {"herringbone", drawHerringbone},
-    {"gradient", drawGradient},
+    {"rect", drawRect},   {"circle", drawCircle}, {"checker", drawChecker},         {"stripes", drawStripes},
+    {"dots", drawDots},   {"hexes", drawHexes},   {"herringbone", drawHerringbone}, {"gradient", drawGradient},
     {"grain", drawGrain},
 };
 
