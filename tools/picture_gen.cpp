@@ -2,8 +2,8 @@
 // repository holds recipes rather than pictures. Usage: renovo_picturegen RECIPE OUT.png
 //
 // A recipe is {"width": W, "height": H, "fill": [r, g, b, a], "shapes": [...],
-// "texts": [...]}. Shapes are those of sprite files (rect, circle, checker, stripes,
-// gradient, grain), drawn by the engine's own code. A text is
+// "texts": [...]}. Shapes are those of sprite files (engine/render/picture_shapes.hpp),
+// drawn by the engine's own code. A text is
 //   {"text": "...", "size": px, "center": [x, y], "color": [r, g, b, a], "bold": true,
 //    "shadow": {"offset": [dx, dy], "color": [r, g, b, a]}}
 // in DejaVu Sans, centred on `center` (pixels from the top left).
