@@ -232,14 +232,9 @@ void ApplovinAdsManager::OnBannerAdCollapsedEvent(const std::string&, const AdIn
 const ClassInfo& ApplovinAdsManager::staticClass() {
   static const ClassInfo& info =
       ClassBuilder<ApplovinAdsManager>("ApplovinAdsManager")
-          .property<float>(
-              "timer", [](const ApplovinAdsManager& m) { return m.timer; }, [](ApplovinAdsManager&, float) {})
-          .property<int>(
-              "retryAttempt", [](const ApplovinAdsManager& m) { return m.retryAttempt; },
-              [](ApplovinAdsManager&, int) {})
-          .property<int>(
-              "retryAttemptRewarded", [](const ApplovinAdsManager& m) { return m.retryAttemptRewarded; },
-              [](ApplovinAdsManager&, int) {})
+          .readOnly("timer", &ApplovinAdsManager::timer)
+          .readOnly("retryAttempt", &ApplovinAdsManager::retryAttempt)
+          .readOnly("retryAttemptRewarded", &ApplovinAdsManager::retryAttemptRewarded)
           .op("ShowInterstitialAd", &ApplovinAdsManager::ShowInterstitialAd)
           .op("ShowRewardedAd", &ApplovinAdsManager::ShowRewardedAd)
           .op("isInterstitialAdAvailable", &ApplovinAdsManager::isInterstitialAdAvailable)

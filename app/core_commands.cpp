@@ -219,6 +219,7 @@ void set(const ScriptArgs& args, ScriptContext& ctx) {
   splitMember(ctx, what, "FIELD", clsName, fieldName);
   Component& c = ctx.component(o, clsName);
   const FieldInfo& f = fieldOf(ctx, c, fieldName);
+  if (f.readOnly()) ctx.fail(clsName + "." + fieldName + " is read-only");
   const Value v = parsed(ctx, f.type, words, ValueUse::Assign);
   if (!f.set(c, v)) ctx.fail("the value does not fit " + clsName + "." + fieldName + " (a " + f.type.typeName + ")");
 }

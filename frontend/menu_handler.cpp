@@ -49,8 +49,7 @@ const ClassInfo& Menu_Handler::staticClass() {
           .field("loadingPanel", &Menu_Handler::loadingPanel)
           .field("Loading_Progress_text", &Menu_Handler::Loading_Progress_text)
           .field("loadingImg", &Menu_Handler::loadingImg)
-          .property<Ref<AudioSource>>(
-              "audioSrc", [](const Menu_Handler& m) { return m.audioSrc; }, [](Menu_Handler&, Ref<AudioSource>) {})
+          .readOnly("audioSrc", &Menu_Handler::audioSrc)
           .op("PlayLevel", &Menu_Handler::PlayLevel)
           .op("RateUs", &Menu_Handler::RateUs)
           .op("MoreGames", &Menu_Handler::MoreGames)

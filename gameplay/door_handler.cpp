@@ -26,9 +26,7 @@ void Door_Handler::OpenItem() {
 
 const ClassInfo& Door_Handler::staticClass() {
   static const ClassInfo& info = ClassBuilder<Door_Handler>("Door_Handler")
-                                     .property<bool>(
-                                         "isClose", [](const Door_Handler& d) { return d.isClose; },
-                                         [](Door_Handler&, bool) {})
+                                     .readOnly("isClose", &Door_Handler::isClose)
                                      .op("OpenItem", &Door_Handler::OpenItem)
                                      .build();
   return info;

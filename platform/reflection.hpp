@@ -6,6 +6,7 @@
 //   const ClassInfo& Door::staticClass() {
 //     static const ClassInfo& info = ClassBuilder<Door>("Door")
 //         .field("speed", &Door::speed)
+//         .readOnly("isOpen", &Door::isOpen)
 //         .op("Open", &Door::Open)
 //         .build();
 //     return info;
@@ -57,8 +58,16 @@ struct FieldInfo {
   std::string name;
   FieldType type;
   std::function<Value(const Component&)> get;
-  // False when the value does not fit the field's type.
-  std::function<bool(Component&, const Value&)> set;
+  // False when the value does not fit the field's type. Empty for a read-only field: state
+  // that only its class changes, which nothing outside may write.
+  std::function<bool(Component&, const Value&)> write;
+  // Puts a value read from an original into its copy. The same as write, except that a
+  // read-only field's state goes across too.
+  std::function<bool(Component&, const Value&)> copy;
+
+  bool readOnly() const { return !write; }
+  // False when the value does not fit or the field is read-only.
+  bool set(Component& c, const Value& v) const { return write && write(c, v); }
 };
 
 struct OperationInfo {
@@ -426,12 +435,16 @@ class ClassBuilder {
 
   template <class F>
   ClassBuilder& field(std::string name, F C::*member) {
-    static_assert(FieldTraits<F>::describable, "this field type cannot be named in scene files");
-    FieldInfo f;
-    f.name = std::move(name);
-    f.type = FieldTraits<F>::type();
-    f.get = [member](const Component& c) { return FieldTraits<F>::toValue(static_cast<const C&>(c).*member); };
-    f.set = [member](Component& c, const Value& v) { return FieldTraits<F>::fromValue(v, static_cast<C&>(c).*member); };
+    replaceOrAdd(info_.fields, memberField(std::move(name), member));
+    return *this;
+  }
+
+  // A field only the class itself changes: read like any other, refused as a write, and
+  // still carried into a copy of its object.
+  template <class F>
+  ClassBuilder& readOnly(std::string name, F C::*member) {
+    FieldInfo f = memberField(std::move(name), member);
+    f.write = nullptr;
     replaceOrAdd(info_.fields, std::move(f));
     return *this;
   }
@@ -444,12 +457,13 @@ class ClassBuilder {
     f.name = std::move(name);
     f.type = FieldTraits<F>::type();
     f.get = [getter](const Component& c) { return FieldTraits<F>::toValue(getter(static_cast<const C&>(c))); };
-    f.set = [setter](Component& c, const Value& v) {
+    f.write = [setter](Component& c, const Value& v) {
       F value{};
       if (!FieldTraits<F>::fromValue(v, value)) return false;
       setter(static_cast<C&>(c), std::move(value));
       return true;
     };
+    f.copy = f.write;
     replaceOrAdd(info_.fields, std::move(f));
     return *this;
   }
@@ -500,6 +514,20 @@ class ClassBuilder {
   const ClassInfo& build() { return ClassRegistry::instance().add(std::move(info_)); }
 
  private:
+  template <class F>
+  static FieldInfo memberField(std::string name, F C::*member) {
+    static_assert(FieldTraits<F>::describable, "this field type cannot be named in scene files");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = FieldTraits<F>::type();
+    f.get = [member](const Component& c) { return FieldTraits<F>::toValue(static_cast<const C&>(c).*member); };
+    f.write = [member](Component& c, const Value& v) {
+      return FieldTraits<F>::fromValue(v, static_cast<C&>(c).*member);
+    };
+    f.copy = f.write;
+    return f;
+  }
+
   template <class Entry>
   static void replaceOrAdd(std::vector<Entry>& list, Entry e) {
     for (auto& existing : list)

@@ -236,6 +236,8 @@ void Animator::applyPose() {
         if (!comp) problem = "no " + target.component + " on " + part->gameObject().name();
         else if (!field || !animatable(field->type.kind))
           problem = target.component + " has no number field " + target.field;
+        else if (field->readOnly())
+          problem = target.component + "." + target.field + " is read-only";
       }
       if (!problem.empty()) {
         if (!b.reported) log(describe() + ": " + problem);

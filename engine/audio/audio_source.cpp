@@ -124,8 +124,7 @@ const ClassInfo& AudioSource::staticClass() {
           .property<int>(
               "playCount", [](const AudioSource& s) { return s.playCount(); },
               [](AudioSource& s, int n) { s.playCount_ = std::max(n, 0); })
-          .property<std::string>(
-              "lastClip", [](const AudioSource& s) { return s.lastClip(); }, [](AudioSource&, std::string) {})
+          .readOnly("lastClip", &AudioSource::lastClip_)
           .op("play", &AudioSource::play)
           .op("stop", &AudioSource::stop)
           .op("playOneShot", &AudioSource::playOneShot)

@@ -58,7 +58,7 @@ GameObject& cloneQuietly(const GameObject& original, Scene& scene, Transform* pa
     for (const FieldInfo& f : src->classInfo().fields) {
       Value v = f.get(*src);
       remapValue(v, remap);
-      f.set(*dst, v);
+      f.copy(*dst, v);
     }
   for (auto& owned : SceneAccess::objects(staging)) {
     GameObjectAccess::setScene(*owned, &scene);

@@ -223,6 +223,7 @@ class Reader {
         const FieldInfo* f = cls.field(name);
         const std::string where = "field \"" + cls.name + "." + name + "\"";
         if (!f) fail(path, where + " does not exist");
+        if (f->readOnly()) fail(path, where + " is read-only");
         Value value;
         std::string error;
         if (!readJson(f->type, v, here, value, error))

@@ -13,11 +13,16 @@ namespace {
 struct Gauge : Component {
   RENOVO_COMPONENT(Gauge)
   float fill = 0;
+  float peak = 0;  // only the gauge itself would change it
   int events = 0;
   void Tick() { ++events; }
 };
 const ClassInfo& Gauge::staticClass() {
-  static const ClassInfo& info = ClassBuilder<Gauge>("Gauge").field("fill", &Gauge::fill).op("Tick", &Gauge::Tick).build();
+  static const ClassInfo& info = ClassBuilder<Gauge>("Gauge")
+                                     .field("fill", &Gauge::fill)
+                                     .readOnly("peak", &Gauge::peak)
+                                     .op("Tick", &Gauge::Tick)
+                                     .build();
   return info;
 }
 
@@ -164,6 +169,18 @@ TEST_F(AnimatorTest, FieldTracksAndEventsReachTheObjectsComponents) {
   world->frame();
   play(2.1);  // the event sits halfway through each turn
   EXPECT_EQ(g->events, 2);
+}
+
+TEST_F(AnimatorTest, AReadOnlyFieldIsLeftAloneAndSaidSoOnce) {
+  Animator* a = animated("Mover", AnimatorController::parse(R"({
+    "defaultState": "rise",
+    "clips": {"rise": {"tracks": [{"property": "Gauge.peak", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 5}]}]}},
+    "states": [{"name": "rise", "clip": "rise"}]
+  })"));
+  auto* g = a->gameObject().addComponent<Gauge>();
+  play(0.5);
+  EXPECT_EQ(g->peak, 0);
+  EXPECT_EQ(Log::captured(), std::vector<std::string>{"Mover (Animator): Gauge.peak is read-only"});
 }
 
 TEST_F(AnimatorTest, StateTimeAndTriggersAreReadableFields) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_file.hpp"
+#include "platform/audio.hpp"
 #include "platform/resources.hpp"
 #include "support/world_fixture.hpp"
 
@@ -75,6 +76,20 @@ TEST_F(SceneFiles, InstantiatingALiveObjectKeepsReferencesToObjectsOutsideIt) {
   auto* copied = copy->getComponent<Recorder>();
   EXPECT_EQ(copied->target.get(), outside);
   EXPECT_EQ(copied->peer.get(), copied);
+}
+
+TEST_F(SceneFiles, ACopyKeepsStateThatOnlyItsClassWrites) {
+  world->newEmptyScene();
+  GameObject* original = world->createObject("Radio", *world->activeScene());
+  auto* source = original->addComponent<AudioSource>();
+  source->playOnAwake = false;
+  source->clip = std::make_shared<AudioClip>(1000, 1, std::vector<std::int16_t>(100, 0));
+  source->clip->setName("click");
+  source->play();
+  source->stop();
+  ASSERT_EQ(source->lastClip(), "click");
+  GameObject* copy = instantiate(*original);
+  EXPECT_EQ(copy->getComponent<AudioSource>()->lastClip(), "click") << "read-only, and still copied";
 }
 
 TEST_F(SceneFiles, ACopyWakesOnlyOnceItsFieldsAreIn) {
