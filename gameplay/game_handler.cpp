@@ -61,12 +61,6 @@ void Game_Handler::LevelStartted() {
 
 // ---- The saved house ----
 
-namespace {
-
-constexpr const char* Load = "Game_Handler.LoadGame";
-
-}  // namespace
-
 Save Game_Handler::CreateSaveGameObject() { return houseRecord(true); }
 
 bool Game_Handler::hasUnsavedChanges(int coinsInPlay) { return unsaved_.differ(houseRecord(false), coinsInPlay); }
@@ -91,6 +85,7 @@ bool Game_Handler::SaveGame() {
 }
 
 void Game_Handler::LoadGame() {
+  constexpr const char* Load = "Game_Handler.LoadGame";
   const Files* files = Services::current().files;
   if (!files) {
     reportMissing(Load, "there is no file service");

@@ -2,7 +2,6 @@
 // The game scene's controller: the per-frame aim check, the timed ad countdown and
 // review prompt, and the hooks for finishes and the saved house. One per game scene,
 // reached through Game_Handler::sharedInstance.
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>

@@ -197,7 +197,8 @@ void Interactable_Item::finishRules(const SurfaceKind& kind) {
   if (ui.curSelectedToolName == kind.finishTool) {
     auto* finish = tool ? tool->getComponent<MeshRenderer>() : nullptr;
     if (!finish || !surface) {
-      reportMissing(Interact, !surface ? self.name() + " has no renderer" : std::string("no ") + kind.finishInHand + " in hand");
+      reportMissing(Interact,
+                    !surface ? self.name() + " has no renderer" : std::string("no ") + kind.finishInHand + " in hand");
       return;
     }
     SettingsStore* store = settingsStore();
