@@ -18,6 +18,7 @@
 #include "gameplay/game_handler.hpp"
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/references.hpp"
+#include "gameplay/save_file.hpp"
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 #include "tests/support/memory_settings.hpp"
@@ -100,11 +101,11 @@ class SaveBench {
 
   Game_Handler& game() { return *game_; }
   engine::World& world() { return *world_; }
-  std::string savePath() const { return dir_ + Game_Handler::SaveFileName; }
+  std::string savePath() const { return dir_ + SaveFileName; }
   GameObject& newItems() { return *newItems_; }
   std::uintmax_t fileSize() const {
     std::error_code ignored;
-    return std::filesystem::file_size(dir_ + Game_Handler::SaveFileName, ignored);
+    return std::filesystem::file_size(dir_ + SaveFileName, ignored);
   }
   bool ready() const { return !dir_.empty(); }
   // Back to no purchases, so each load makes the same objects.

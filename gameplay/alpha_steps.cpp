@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "gameplay/scene_expectations.hpp"
+#include "platform/log.hpp"
 #include "platform/rendering.hpp"
 
 namespace renovo::gameplay {
@@ -25,6 +28,25 @@ std::shared_ptr<Material> ownMaterialOf(GameObject* item) {
   auto* renderer = item->getComponent<MeshRenderer>();
   if (!renderer || !renderer->sharedMaterial()) return nullptr;
   return renderer->material();
+}
+
+Routine fadeAlphaTo(std::uint8_t bound, FadeFields fields, bool& reported, const char* operation) {
+  std::shared_ptr<Material> material = ownMaterialOf(fields.item.get());
+  if (!material) {
+    reportMissingOnce(reported, operation, "item has no mesh renderer with a material");
+    co_return;
+  }
+  Rgba32 temp = toRgba32(material->getColor("_Color"));
+  while (temp.a != bound) {
+    log("temp.a==" + std::to_string(temp.a));
+    temp.a = static_cast<std::uint8_t>(temp.a < bound ? std::min<int>(bound, temp.a + fields.step)
+                                                      : std::max<int>(bound, temp.a - fields.step));
+    // Looked up again: the item may have lost its renderer while the routine waited.
+    material = ownMaterialOf(fields.item.get());
+    if (!material) co_return;
+    material->setColor("_Color", fromRgba32(temp));
+    co_await Wait::seconds(fields.time);
+  }
 }
 
 }  // namespace renovo::gameplay

@@ -1,15 +1,16 @@
 #include "gameplay/game_handler.hpp"
 
-#include <istream>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 #include "ads/applovin_ads_manager.hpp"
+#include "gameplay/catalogues.hpp"
+#include "gameplay/house_record.hpp"
 #include "gameplay/interactable_item.hpp"
-#include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
-#include "gameplay/save_limits.hpp"
+#include "gameplay/save_file.hpp"
 #include "gameplay/scene_expectations.hpp"
+#include "gameplay/surface_finish.hpp"
 #include "gameplay/tools_handler.hpp"
 #include "gameplay/ui_handler.hpp"
 #include "platform/game_object.hpp"
@@ -24,8 +25,6 @@
 namespace renovo::gameplay {
 
 namespace {
-
-using Tools = UI_Handler::Tools;
 
 // A canvas drawn over the screen on its own: not part of another canvas.
 bool isTopCanvas(const Canvas& canvas) {
@@ -62,256 +61,45 @@ void Game_Handler::LevelStartted() {
 
 // ---- The saved house ----
 
-namespace {
-
-constexpr const char* Load = "Game_Handler.LoadGame";
-
-std::vector<float> triple(const Vec3& v) { return {v.x, v.y, v.z}; }
-
-// Entry `i` of a list of positions or angles, when it is there with its three floats.
-const std::vector<float>* tripleAt(const GraphFloatLists& list, std::size_t i) {
-  return i < list.size() && list[i].size() >= 3 ? &list[i] : nullptr;
-}
-
-Vec3 vec(const std::vector<float>& t) { return Vec3(t[0], t[1], t[2]); }
-
-// Element `number` of a scene list, or null when the list has no such element or it is empty.
-template <class T>
-std::shared_ptr<T> elementAt(const std::vector<std::shared_ptr<T>>& list, int number) {
-  if (number < 0 || static_cast<std::size_t>(number) >= list.size()) return nullptr;
-  return list[static_cast<std::size_t>(number)];
-}
-
-struct TemplateList {
-  const std::vector<std::shared_ptr<Template>>& list;
-  const char* name;
-};
-
-// The catalogue list numbers of the shop; any other number is the "others" list.
-TemplateList templatesFor(const References& refs, int listNumber) {
-  switch (listNumber) {
-    case 0: return {refs.paint_prefabs, "paint_prefabs"};
-    case 1: return {refs.bedroom_prefabs, "bedroom_prefabs"};
-    case 2: return {refs.kitchen_prefabs, "kitchen_prefabs"};
-    case 3: return {refs.washroom_prefabs, "washroom_prefabs"};
-    case 4: return {refs.tvLaunch_prefabs, "tvLaunch_prefabs"};
-    default: return {refs.other_prefabs, "other_prefabs"};
-  }
-}
-
-std::string savePath() { return Services::fileSystem().dataPath() + Game_Handler::SaveFileName; }
-
-}  // namespace
-
 Save Game_Handler::CreateSaveGameObject() { return houseRecord(true); }
 
 bool Game_Handler::hasUnsavedChanges(int coinsInPlay) { return unsaved_.differ(houseRecord(false), coinsInPlay); }
 
 Save Game_Handler::houseRecord(bool saving) {
-  Save save;
-  References* refs = References::sharedInstance.get();
-  if (!refs) {
-    if (saving) reportMissing("Game_Handler.CreateSaveGameObject", "there is no References");
-    return save;
-  }
-  if (GameObject* house = refs->house.get()) {
-    Transform& root = house->transform();
-    for (std::size_t g = 0; g < root.childCount(); ++g) {
-      Transform& group = *root.child(g);
-      for (std::size_t c = 0; c < group.childCount(); ++c) {
-        Transform& t = *group.child(c);
-        save.itemPositions.push_back(triple(t.position()));
-        save.itemrotations.push_back(triple(t.eulerAngles()));
-        const auto* item = t.gameObject().getComponent<Interactable_Item>();
-        save.itemStatus.push_back(item && item->isDisable);
-      }
-    }
-  } else if (saving) {
-    reportMissing("Game_Handler.CreateSaveGameObject", "no References.house to save");
-  }
-  if (GameObject* bought = refs->newItems.get()) {
-    Transform& root = bought->transform();
-    for (std::size_t i = 0; i < root.childCount(); ++i) {
-      Transform& t = *root.child(i);
-      const auto* item = t.gameObject().getComponent<Interactable_Item>();
-      // Still being placed and not paid for: loading would hand it over as owned.
-      if (!item || item->isNew) continue;
-      save.newItemStatus.push_back(item->isDisable);
-      save.newItemprefabNumbers.push_back(item->prefabNumber);
-      if (saving) log("add to prefabNums: " + std::to_string(item->prefabNumber));
-      save.newItemlistNumbers.push_back(item->listNumber);
-      save.paintUseNum.push_back(item->paintUseNum);
-      save.newItemPositions.push_back(triple(t.position()));
-      save.newItemrotations.push_back(triple(t.eulerAngles()));
-    }
-  } else if (saving) {
-    reportMissing("Game_Handler.CreateSaveGameObject", "no References.newItems to save");
-  }
-  return save;
+  if (const References* refs = References::sharedInstance.get()) return recordHouse(*refs, saving);
+  if (saving) reportMissing("Game_Handler.CreateSaveGameObject", "there is no References");
+  return {};
 }
 
 bool Game_Handler::SaveGame() {
-  if (!Services::current().files) {
+  Files* files = Services::current().files;
+  if (!files) {
     reportMissing("Game_Handler.SaveGame", "there is no file service");
     return false;
   }
   const Save save = CreateSaveGameObject();
-  const std::string path = savePath();
-  std::string bytes;
-  try {
-    bytes = writeSaveFile(save);
-  } catch (const std::invalid_argument& e) {
-    log("Game not saved: " + std::string(e.what()));
-    return false;
-  }
-  if (!Services::fileSystem().replace(path, bytes)) {
-    log("Game not saved: " + path + " could not be written");
-    return false;
-  }
+  if (!writeSaveFileTo(*files, save)) return false;
   log("Game Saved");
   unsaved_.keepHouse(save);
   return true;
 }
 
 void Game_Handler::LoadGame() {
-  if (!Services::current().files) {
+  constexpr const char* Load = "Game_Handler.LoadGame";
+  const Files* files = Services::current().files;
+  if (!files) {
     reportMissing(Load, "there is no file service");
     return;
   }
-  Files& files = Services::fileSystem();
-  const std::string path = savePath();
-  if (!files.exists(path)) {
-    log("No game saved!");
-    return;
-  }
-  std::string bytes;
-  {
-    // The file layer's refusal (a FIFO, a link, a folder) names the path and why; it is
-    // this one line's reason rather than a line of its own.
-    std::string why;
-    auto in = files.openRead(path, &why);
-    if (!in) {
-      log("The saved game cannot be loaded: " + (why.empty() ? path + " cannot be opened" : why));
-      return;
-    }
-    // In pieces, so that a small file costs a small buffer; one byte over the limit is
-    // enough to know the file is too large.
-    char piece[64 * 1024];
-    while (bytes.size() <= MaxSaveFileBytes && in->read(piece, sizeof piece).gcount() > 0)
-      bytes.append(piece, static_cast<std::size_t>(in->gcount()));
-    if (in->bad()) {
-      log("The saved game cannot be loaded: " + path + " cannot be read");
-      return;
-    }
-  }
-  if (bytes.size() > MaxSaveFileBytes) {
-    log("The saved game cannot be loaded: " + path + " is larger than 64 MiB");
-    return;
-  }
-  const SaveReadResult read = readSaveFile(bytes);
-  if (!read.save) {
-    log("The saved game cannot be loaded: " + read.error);
-    return;
-  }
-  const Save& save = *read.save;
-  log("save.itemStatus.Count: " + std::to_string(save.itemStatus.size()));
-
-  References* refs = References::sharedInstance.get();
+  const std::optional<Save> save = readSaveFileFrom(*files);
+  if (!save) return;
+  log("save.itemStatus.Count: " + std::to_string(save->itemStatus.size()));
+  const References* refs = References::sharedInstance.get();
   if (!refs) {
     reportMissing(Load, "there is no References");
     return;
   }
-  if (GameObject* house = refs->house.get()) {
-    Transform& root = house->transform();
-    std::size_t k = 0;
-    for (std::size_t g = 0; g < root.childCount(); ++g) {
-      log("house: " + house->describe());
-      Transform& group = *root.child(g);
-      for (std::size_t c = 0; c < group.childCount(); ++c, ++k) {
-        Transform& t = *group.child(c);
-        const std::vector<float>* position = tripleAt(save.itemPositions, k);
-        const std::vector<float>* angles = tripleAt(save.itemrotations, k);
-        if (k >= save.itemStatus.size() || !position || !angles) {
-          log("The saved game stops at house item " + std::to_string(k) + " (" + t.gameObject().name() +
-              "): the save has no complete entry for it");
-          return;
-        }
-        auto* item = t.gameObject().getComponent<Interactable_Item>();
-        if (!item) continue;
-        if (const std::string problem = poseProblem(vec(*position), vec(*angles)); !problem.empty()) {
-          log("The saved game skips house item " + std::to_string(k) + " (" + t.gameObject().name() + "): " + problem);
-          continue;
-        }
-        t.setPosition(vec(*position));
-        t.setEulerAngles(vec(*angles));
-        item->isDisable = save.itemStatus[k];
-        item->SetStatusAsSavedGame();
-      }
-    }
-  } else {
-    reportMissing(Load, "no References.house to restore");
-  }
-  if (!loadBoughtObjects(save, *refs)) return;
-  log("Game Loaded");
-}
-
-bool Game_Handler::loadBoughtObjects(const Save& save, References& refs) {
-  GameObject* newItems = refs.newItems.get();
-  if (!newItems && !save.newItemStatus.empty()) {
-    reportMissing(Load, "no References.newItems to put the bought objects under");
-    return false;
-  }
-  for (std::size_t i = 0; i < save.newItemStatus.size(); ++i) {
-    if (i == MaxBoughtObjects) {
-      log("The saved game holds " + std::to_string(save.newItemStatus.size()) + " bought objects; the " +
-          std::to_string(save.newItemStatus.size() - i) + " after the first " + std::to_string(i) + " are not loaded");
-      break;
-    }
-    if (i >= save.newItemlistNumbers.size() || i >= save.newItemprefabNumbers.size() || i >= save.paintUseNum.size()) {
-      log("The saved game stops at bought object " + std::to_string(i) + ": the save has no complete entry for it");
-      return false;
-    }
-    const int number = save.newItemprefabNumbers[i];
-    log("prefabNum: " + std::to_string(number));
-    if (save.newItemStatus[i]) continue;
-    const std::vector<float>* position = tripleAt(save.newItemPositions, i);
-    const std::vector<float>* angles = tripleAt(save.newItemrotations, i);
-    if (!position || !angles) {
-      log("The saved game stops at bought object " + std::to_string(i) + ": the save has no pose for it");
-      return false;
-    }
-    if (const std::string problem = poseProblem(vec(*position), vec(*angles)); !problem.empty()) {
-      log("The saved game skips bought object " + std::to_string(i) + ": " + problem);
-      continue;
-    }
-    const TemplateList templates = templatesFor(refs, save.newItemlistNumbers[i]);
-    const std::shared_ptr<Template> made = elementAt(templates.list, number);
-    if (!made) {
-      reportMissing(Load, std::string("References.") + templates.name + " has no element " + std::to_string(number) +
-                              " for bought object " + std::to_string(i));
-      continue;
-    }
-    // Made at its saved pose rather than the template's: a house of copies all made on
-    // one spot would first have to sort out every copy touching every other.
-    GameObject* copy = instantiate(*made, vec(*position), eulerToQuat(vec(*angles)));
-    Transform& t = copy->transform();
-    if (Transform* first = t.child(0); first && first->gameObject().compareTag("door"))
-      ObjectMove::fitDoor(*copy, Load);
-    t.setParent(&newItems->transform(), true);
-    t.setPosition(vec(*position));
-    t.setEulerAngles(vec(*angles));
-    if (auto* item = copy->getComponent<Interactable_Item>()) {
-      item->isDisable = false;
-      item->paintUseNum = save.paintUseNum[i];
-      item->isNew = false;
-      item->SetStatusAsSavedGame();
-      if (item->paintUseNum == Interactable_Item::PaintUses) {
-        item->isDisable = true;
-        copy->setActive(false);
-      }
-    }
-  }
-  return true;
+  if (restoreHouse(*save, *refs)) log("Game Loaded");
 }
 
 // ---- Catalogues ----
@@ -357,22 +145,40 @@ void Game_Handler::buy(const char* operation, int listNumber, int num, Ref<GameO
 
 // ---- Surface finishes ----
 
-void Game_Handler::SetWallpaperMat(int number) {
-  constexpr const char* Op = "Game_Handler.SetWallpaperMat";
+void Game_Handler::SetWallpaperMat(int number) { chooseFinish(Surface::Wall, number); }
+
+void Game_Handler::SetFloorTiles(int number) { chooseFinish(Surface::Floor, number); }
+
+void Game_Handler::chooseFinish(Surface surface, int number) {
+  const char* op = surface == Surface::Wall ? "Game_Handler.SetWallpaperMat" : "Game_Handler.SetFloorTiles";
+  const SurfaceKind& kind = surfaceKind(surface);
   References* refs = References::sharedInstance.get();
   UI_Handler* ui = UI_Handler::sharedInstance.get();
   if (!refs || !ui) {
-    reportMissing(Op, !refs ? "there is no References" : "there is no UI_Handler");
+    reportMissing(op, !refs ? "there is no References" : "there is no UI_Handler");
     return;
   }
-  const std::shared_ptr<Material> chosen = elementAt(refs->wallPaperMats, number);
+  const std::shared_ptr<Material> chosen = elementAt(refs->*kind.catalogueList, number);
   if (!chosen) {
-    reportMissing(Op, "References.wallPaperMats has no element " + std::to_string(number));
+    reportMissing(op, std::string("References.") + kind.catalogue + " has no element " + std::to_string(number));
+    return;
+  }
+  if (surface == Surface::Floor) {
+    ui->PlaySound(UI_Handler::ClickSound);
+    ui->paintNumber = number;
+    ui->SelectTool(static_cast<int>(kind.finishTool));
+    // The tiles tool shows the catalogue's material itself.
+    auto* look = refs->currSelectedTool ? refs->currSelectedTool->getComponent<MeshRenderer>() : nullptr;
+    if (!look) {
+      reportMissing(op, "the floor-tiles tool has no renderer");
+      return;
+    }
+    look->setMaterial(chosen);
     return;
   }
   auto* look = refs->wallPaper ? refs->wallPaper->getComponent<MeshRenderer>() : nullptr;
   if (!look) {
-    reportMissing(Op, "no References.wallPaper with a renderer");
+    reportMissing(op, "no References.wallPaper with a renderer");
     return;
   }
   ui->PlaySound(UI_Handler::ClickSound);
@@ -383,86 +189,58 @@ void Game_Handler::SetWallpaperMat(int number) {
   shown->copyPropertiesFrom(paper);
   shown->setName(paper.name());
   look->setMaterial(shown);
-  ui->SelectTool(static_cast<int>(UI_Handler::Tools::Wallpaper));
-}
-
-void Game_Handler::SetFloorTiles(int number) {
-  constexpr const char* Op = "Game_Handler.SetFloorTiles";
-  References* refs = References::sharedInstance.get();
-  UI_Handler* ui = UI_Handler::sharedInstance.get();
-  if (!refs || !ui) {
-    reportMissing(Op, !refs ? "there is no References" : "there is no UI_Handler");
-    return;
-  }
-  const std::shared_ptr<Material> chosen = elementAt(refs->floorTilesMats, number);
-  if (!chosen) {
-    reportMissing(Op, "References.floorTilesMats has no element " + std::to_string(number));
-    return;
-  }
-  ui->PlaySound(UI_Handler::ClickSound);
-  ui->paintNumber = number;
-  ui->SelectTool(static_cast<int>(UI_Handler::Tools::FloorTiles));
-  auto* look = refs->currSelectedTool ? refs->currSelectedTool->getComponent<MeshRenderer>() : nullptr;
-  if (!look) {
-    reportMissing(Op, "the floor-tiles tool has no renderer");
-    return;
-  }
-  look->setMaterial(chosen);
+  ui->SelectTool(static_cast<int>(kind.finishTool));
 }
 
 namespace {
+
+constexpr const char* SetMatsOp = "Game_Handler.SetMats";
 
 // The material a stored finish number names, or null (with one line) when there is none.
 std::shared_ptr<Material> storedFinish(const std::vector<std::shared_ptr<Material>>& list, const char* listName,
                                        int number, const std::string& surface) {
   if (auto chosen = elementAt(list, number)) return chosen;
-  reportMissing("Game_Handler.SetMats",
+  reportMissing(SetMatsOp,
                 std::string("References.") + listName + " has no element " + std::to_string(number) + " for " + surface);
   return nullptr;
+}
+
+void restoreFinishes(const References& refs, SettingsStore& store, Surface surface) {
+  const SurfaceKind& kind = surfaceKind(surface);
+  const std::vector<Ref<GameObject>>& surfaces = refs.*kind.surfaceList;
+  for (std::size_t j = 0; j < surfaces.size(); ++j) {
+    const std::string n = std::to_string(j);
+    const SurfaceFinish finish = readSurfaceFinish(store, surface, static_cast<int>(j));
+    // The floors have always logged the number they read.
+    if (surface == Surface::Floor) log("paintNum: " + std::to_string(finish.number));
+    if (finish.changed != 1) continue;
+    GameObject* object = surfaces[j].get();
+    auto* look = object ? object->getComponent<MeshRenderer>() : nullptr;
+    if (!look) {
+      reportMissing(SetMatsOp, std::string("References.") + kind.surfaces + " element " + n + " has no renderer");
+      continue;
+    }
+    auto m = finish.type != 0 ? storedFinish(refs.*kind.catalogueList, kind.catalogue, finish.number, object->name())
+                              : storedFinish(refs.paintMats, "paintMats", finish.number, object->name());
+    if (m) showFinish(surface, *look, m);
+  }
 }
 
 }  // namespace
 
 void Game_Handler::SetMats() {
-  References* refs = References::sharedInstance.get();
+  const References* refs = References::sharedInstance.get();
   if (!refs) {
-    reportMissing("Game_Handler.SetMats", "there is no References");
+    reportMissing(SetMatsOp, "there is no References");
     return;
   }
-  SettingsStore& store = Services::settingsStore();
-  for (std::size_t j = 0; j < refs->walls.size(); ++j) {
-    const std::string n = std::to_string(j);
-    const int type = store.getInt("type" + n, 0);
-    const int number = store.getInt("wallPaintNum" + n, 0);
-    const int changed = store.getInt("isMatChange" + n, 0);
-    if (changed != 1) continue;
-    GameObject* wall = refs->walls[j].get();
-    auto* look = wall ? wall->getComponent<MeshRenderer>() : nullptr;
-    if (!look) {
-      reportMissing("Game_Handler.SetMats", "References.walls element " + n + " has no renderer");
-      continue;
-    }
-    auto m = type != 0 ? storedFinish(refs->wallPaperMats, "wallPaperMats", number, wall->name())
-                       : storedFinish(refs->paintMats, "paintMats", number, wall->name());
-    if (m) look->setMaterials({m, m});
+  SettingsStore* store = Services::current().settings;
+  if (!store) {
+    reportMissing(SetMatsOp, "there is no settings store");
+    return;
   }
-  for (std::size_t i = 0; i < refs->floors.size(); ++i) {
-    const std::string n = std::to_string(i);
-    const int type = store.getInt("typeFloor" + n, 0);
-    const int number = store.getInt("floorPaintNum" + n, 0);
-    const int changed = store.getInt("floorisMatChange" + n, 0);
-    log("paintNum: " + std::to_string(number));
-    if (changed != 1) continue;
-    GameObject* floor = refs->floors[i].get();
-    auto* look = floor ? floor->getComponent<MeshRenderer>() : nullptr;
-    if (!look) {
-      reportMissing("Game_Handler.SetMats", "References.floors element " + n + " has no renderer");
-      continue;
-    }
-    auto m = type != 0 ? storedFinish(refs->floorTilesMats, "floorTilesMats", number, floor->name())
-                       : storedFinish(refs->paintMats, "paintMats", number, floor->name());
-    if (m) look->setMaterial(m);
-  }
+  restoreFinishes(*refs, *store, Surface::Wall);
+  restoreFinishes(*refs, *store, Surface::Floor);
 }
 
 void Game_Handler::CheckForInteractables() {
@@ -531,11 +309,10 @@ void Game_Handler::CheckForInteractables() {
     prompt.text = description();
     if (!prompt.text.empty()) openBtn.setActive(true);
     priceRule();
-  } else if (tag == "wall" || tag == "floor") {
+  } else if (const SurfaceKind* surface = surfaceTagged(tag)) {
     openBtn.setActive(false);
-    const Tools finishTool = tag == "wall" ? Tools::Wallpaper : Tools::FloorTiles;
     if (tool == Tools::PaintRoller) prompt.text = toolCarriesPaint() ? "Paint" : description();
-    else if (tool == finishTool) prompt.text = tag == "wall" ? "Apply wallpaper" : "Apply floor tiles";
+    else if (tool == surface->finishTool) prompt.text = surface->applyPrompt;
   } else if (tag == "dirt" || tag == "paint" || tag == "garbage" || tag == "grass") {
     openBtn.setActive(false);
     const Tools matching = tag == "dirt"      ? Tools::Broom

@@ -2,13 +2,13 @@
 // The game scene's controller: the per-frame aim check, the timed ad countdown and
 // review prompt, and the hooks for finishes and the saved house. One per game scene,
 // reached through Game_Handler::sharedInstance.
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gameplay/save.hpp"
+#include "gameplay/surface_finish.hpp"
 #include "gameplay/unsaved_changes.hpp"
 #include "platform/physics.hpp"
 #include "platform/reflection.hpp"
@@ -58,12 +58,7 @@ class Game_Handler : public Component {
   void LevelStartted();
   // Restores every wall's and floor's finish from the settings store.
   void SetMats();
-  // The save file, after the persistent data directory.
-  static constexpr const char* SaveFileName = "/gamesave.save";
-  // Past this the file is no save of ours; the reader would refuse it anyway.
-  static constexpr std::size_t MaxSaveFileBytes = std::size_t{64} << 20;
-
-  // Writes the house to the save file, replacing it whole. False (with a log line) when
+  // Writes the house to the save file (gameplay/save_file.hpp), replacing it whole. False (with a log line) when
   // the file could not be written; the earlier save is then still there.
   bool SaveGame();
   // Restores the saved house. A file that does not decode, or whose lists run out before
@@ -106,10 +101,11 @@ class Game_Handler : public Component {
  private:
   void CheckForInteractables();
   Save CreateSaveGameObject();
-  // The house as the save file would record it; only a real save (`saving`) logs.
+  // The house as the save file would record it (gameplay/house_record.hpp); only a real
+  // save (`saving`) logs.
   Save houseRecord(bool saving);
-  // The bought-object half of loading; false once the record runs out.
-  bool loadBoughtObjects(const Save& save, References& refs);
+  // The wallpaper and floor-tile catalogues' choice.
+  void chooseFinish(Surface surface, int number);
   Routine countdown(int seconds, std::function<void()> onFinished);
   // A copy of element `num` of catalogue list `listNumber`, kept in `keep` and handed to placing.
   void buy(const char* operation, int listNumber, int num, Ref<GameObject>& keep);

@@ -9,6 +9,7 @@
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/scene_expectations.hpp"
+#include "gameplay/surface_finish.hpp"
 #include "gameplay/tools_handler.hpp"
 #include "gameplay/ui_handler.hpp"
 #include "platform/log.hpp"
@@ -20,7 +21,6 @@ namespace renovo::gameplay {
 
 namespace {
 
-using Tools = UI_Handler::Tools;
 constexpr const char* Interact = "Interactable_Item.Interact_with_Item";
 
 MeshRenderer* firstChildRenderer(GameObject& o) {
@@ -38,6 +38,13 @@ std::string whatTheToolLacks(const GameObject* tool, const Tools_Handler* handle
 bool firstChildIsDoor(GameObject& o) {
   Transform* c = o.transform().child(0);
   return c && c->gameObject().compareTag("door");
+}
+
+// The store a finish is recorded in and charged from; without one nothing is applied.
+SettingsStore* settingsStore() {
+  SettingsStore* store = Services::current().settings;
+  if (!store) reportMissing(Interact, "there is no settings store");
+  return store;
 }
 
 }  // namespace
@@ -76,10 +83,8 @@ void Interactable_Item::Interact_with_Item() {
     pickUp();
   } else if (tag == "paint") {
     takePaint();
-  } else if (tag == "wall") {
-    wallRules();
-  } else if (tag == "floor") {
-    floorRules();
+  } else if (const SurfaceKind* surface = surfaceTagged(tag)) {
+    finishRules(*surface);
   } else {
     log("default");
   }
@@ -166,98 +171,52 @@ void Interactable_Item::takePaint() {
   if (paintUseNum == PaintUses) self.setActive(false);
 }
 
-void Interactable_Item::wallRules() {
+void Interactable_Item::finishRules(const SurfaceKind& kind) {
   UI_Handler& ui = *UI_Handler::sharedInstance;
   GameObject& self = gameObject();
   References* refs = References::sharedInstance.get();
   GameObject* tool = refs ? refs->currSelectedTool.get() : nullptr;
-  auto* wall = getComponent<MeshRenderer>();
-  SettingsStore& store = Services::settingsStore();
-  const std::string n = std::to_string(itemNumber);
+  auto* surface = getComponent<MeshRenderer>();
 
   if (ui.curSelectedToolName == Tools::PaintRoller) {
     auto* toolHandler = tool ? tool->getComponent<Tools_Handler>() : nullptr;
     MeshRenderer* head = tool ? firstChildRenderer(*tool) : nullptr;
-    if (!toolHandler || !head || !wall) {
-      reportMissing(Interact, !wall ? self.name() + " has no renderer" : whatTheToolLacks(tool, toolHandler, head));
+    if (!toolHandler || !head || !surface) {
+      reportMissing(Interact, !surface ? self.name() + " has no renderer" : whatTheToolLacks(tool, toolHandler, head));
       return;
     }
     if (toolHandler->havePaint) {
-      auto paint = head->sharedMaterial();
-      wall->setMaterials({paint, paint});
+      SettingsStore* store = settingsStore();
+      if (!store) return;
+      showFinish(kind.surface, *surface, head->sharedMaterial());
       head->setMaterial(toolHandler->mat);
       toolHandler->havePaint = false;
-      store.setInt("type" + n, 0);
-      store.setInt("wallPaintNum" + n, ui.paintNumber);
-      store.setInt("isMatChange" + n, 1);
+      recordSurfaceFinish(*store, kind.surface, itemNumber, 0, ui.paintNumber);
     }
   }
-  if (ui.curSelectedToolName == Tools::Wallpaper) {
-    auto* paper = tool ? tool->getComponent<MeshRenderer>() : nullptr;
-    if (!paper || !wall) {
-      reportMissing(Interact, !wall ? self.name() + " has no renderer" : std::string("no wallpaper in hand"));
+  if (ui.curSelectedToolName == kind.finishTool) {
+    auto* finish = tool ? tool->getComponent<MeshRenderer>() : nullptr;
+    if (!finish || !surface) {
+      reportMissing(Interact,
+                    !surface ? self.name() + " has no renderer" : std::string("no ") + kind.finishInHand + " in hand");
       return;
     }
-    ui.CheckforCoins(WallpaperCost);
+    SettingsStore* store = settingsStore();
+    if (!store) return;
+    ui.CheckforCoins(kind.cost);
     if (!ui.isEnoughCoins) return;
-    auto m = paper->sharedMaterial();
-    wall->setMaterials({m, m});
-    // The selection stays Wallpaper; the next wall still reads the hidden tool's look.
+    showFinish(kind.surface, *surface, finish->sharedMaterial());
+    // The selection stays; the next surface still reads the hidden tool's look.
     tool->setActive(false);
-    store.setInt("type" + n, 1);
-    store.setInt("wallPaintNum" + n, ui.paintNumber);
-    store.setInt("isMatChange" + n, 1);
-    charge(WallpaperCost);
+    recordSurfaceFinish(*store, kind.surface, itemNumber, 1, ui.paintNumber);
+    charge(kind.cost, *store);
   }
 }
 
-void Interactable_Item::floorRules() {
-  UI_Handler& ui = *UI_Handler::sharedInstance;
-  GameObject& self = gameObject();
-  References* refs = References::sharedInstance.get();
-  GameObject* tool = refs ? refs->currSelectedTool.get() : nullptr;
-  auto* floor = getComponent<MeshRenderer>();
-  SettingsStore& store = Services::settingsStore();
-  const std::string n = std::to_string(itemNumber);
-
-  if (ui.curSelectedToolName == Tools::PaintRoller) {
-    auto* toolHandler = tool ? tool->getComponent<Tools_Handler>() : nullptr;
-    MeshRenderer* head = tool ? firstChildRenderer(*tool) : nullptr;
-    if (!toolHandler || !head || !floor) {
-      reportMissing(Interact, !floor ? self.name() + " has no renderer" : whatTheToolLacks(tool, toolHandler, head));
-      return;
-    }
-    if (toolHandler->havePaint) {
-      floor->setMaterial(head->sharedMaterial());
-      head->setMaterial(toolHandler->mat);
-      store.setInt("typeFloor" + n, 0);
-      store.setInt("floorPaintNum" + n, ui.paintNumber);
-      store.setInt("floorisMatChange" + n, 1);
-      toolHandler->havePaint = false;
-    }
-  }
-  if (ui.curSelectedToolName == Tools::FloorTiles) {
-    auto* tiles = tool ? tool->getComponent<MeshRenderer>() : nullptr;
-    if (!tiles || !floor) {
-      reportMissing(Interact, !floor ? self.name() + " has no renderer" : std::string("no floor tiles in hand"));
-      return;
-    }
-    ui.CheckforCoins(FloorTilesCost);
-    if (!ui.isEnoughCoins) return;
-    floor->setMaterial(tiles->sharedMaterial());
-    tool->setActive(false);
-    store.setInt("typeFloor" + n, 1);
-    store.setInt("floorPaintNum" + n, ui.paintNumber);
-    store.setInt("floorisMatChange" + n, 1);
-    charge(FloorTilesCost);
-  }
-}
-
-void Interactable_Item::charge(int cost) {
+void Interactable_Item::charge(int cost, SettingsStore& store) {
   UI_Handler& ui = *UI_Handler::sharedInstance;
   ui.totalCoins -= cost;
   // The stored balance is charged from its own value, and never below nothing.
-  SettingsStore& store = Services::settingsStore();
   store.setInt("Coins", std::max(store.getInt("Coins", 0) - cost, 0));
   ui.showCoins();
 }

@@ -6,8 +6,11 @@
 
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
+#include "platform/settings.hpp"
 
 namespace renovo::gameplay {
+
+struct SurfaceKind;
 
 class Interactable_Item : public Component {
   RENOVO_COMPONENT(Interactable_Item)
@@ -51,10 +54,10 @@ class Interactable_Item : public Component {
   Vec3 eye() const;
   void pickUp();
   void takePaint();
-  void wallRules();
-  void floorRules();
+  // The paint roller's and the finish tool's rules on a wall or a floor.
+  void finishRules(const SurfaceKind& kind);
   // The wallpaper and tile charge: the balance in play and the stored one.
-  void charge(int cost);
+  void charge(int cost, SettingsStore& store);
 };
 
 }  // namespace renovo::gameplay

@@ -3,8 +3,8 @@
 // and its clean look (the roller goes back to it after painting).
 #include <memory>
 
+#include "gameplay/tools.hpp"
 #include "platform/material.hpp"
-#include "gameplay/tool_names.hpp"
 #include "platform/reflection.hpp"
 
 namespace renovo::gameplay {
@@ -12,16 +12,7 @@ namespace renovo::gameplay {
 class Tools_Handler : public Component {
   RENOVO_COMPONENT(Tools_Handler)
 
-  // The same members and values as UI_Handler::Tools; tool values pass as plain integers.
-  enum class Tools : int {
-    EmptyHand = 0,
-    SellingMachine = 1,
-    Broom = 2,
-    PaintRoller = 3,
-    Wallpaper = 4,
-    FloorTiles = 5,
-    GrassCutter = 6,
-  };
+  using Tools = gameplay::Tools;
 
   Tools toolName = Tools::EmptyHand;
   bool havePaint = false;
@@ -32,12 +23,4 @@ class Tools_Handler : public Component {
   void start() override;
 };
 
-inline const char* E_name(Tools_Handler::Tools) { return "Tools"; }
-inline std::vector<const char*> E_names(Tools_Handler::Tools) { return toolNames(); }
-
 }  // namespace renovo::gameplay
-
-// Scene files may name a tool ("PaintRoller") or give its number.
-template <>
-struct renovo::FieldTraits<renovo::gameplay::Tools_Handler::Tools>
-    : renovo::NamedEnumTraits<renovo::gameplay::Tools_Handler::Tools> {};

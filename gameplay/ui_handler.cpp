@@ -63,12 +63,16 @@ void UI_Handler::awake() { sharedInstance = this; }
 
 void UI_Handler::start() {
   audiosrc = getComponent<AudioSource>();
-  SettingsStore& store = Services::settingsStore();
-  if (store.getInt("isFirstTimeStrt", 0) == 0) {
-    store.setInt("Coins", FirstRunCoins);
+  SettingsStore* store = Services::current().settings;
+  if (!store) {
+    reportMissing("UI_Handler.start", "there is no settings store");
+    return;
+  }
+  if (store->getInt("isFirstTimeStrt", 0) == 0) {
+    store->setInt("Coins", FirstRunCoins);
     setShown(tutorialPanel, true);
   }
-  totalCoins = store.getInt("Coins", 0);
+  totalCoins = store->getInt("Coins", 0);
   showCoins();
   if (Game_Handler* game = Game_Handler::sharedInstance.get()) game->keepSavedCoins(totalCoins);
 }
@@ -281,13 +285,16 @@ void UI_Handler::rotateSelected(float degrees) {
 void UI_Handler::SaveGame() {
   PlaySound(ClickSound);
   setShown(savingPanel, true);
+  // The stored balance goes with the stored house: without a store for it the house is not
+  // written either, and a house not written keeps its coins.
+  SettingsStore* store = Services::current().settings;
   bool saved = false;
-  if (Game_Handler* game = Game_Handler::sharedInstance.get()) saved = game->SaveGame();
+  if (!store) reportMissing("UI_Handler.SaveGame", "there is no settings store");
+  else if (Game_Handler* game = Game_Handler::sharedInstance.get()) saved = game->SaveGame();
   else reportMissing("UI_Handler.SaveGame", "there is no Game_Handler");
   showSavingResult(saved);
-  // The stored balance goes with the stored house: a house not written keeps its coins.
   if (saved) {
-    Services::settingsStore().setInt("Coins", totalCoins);
+    store->setInt("Coins", totalCoins);
     Game_Handler::sharedInstance->keepSavedCoins(totalCoins);
   } else {
     studio::AlertManager::SharedInstance()->ShowAlertWithOKButton(SaveFailedAlertText, nullptr);
@@ -317,7 +324,8 @@ void UI_Handler::GameSaved() {
 
 void UI_Handler::StartGame() {
   setShown(tutorialPanel, false);
-  Services::settingsStore().setInt("isFirstTimeStrt", 1);
+  if (SettingsStore* store = Services::current().settings) store->setInt("isFirstTimeStrt", 1);
+  else reportMissing("UI_Handler.StartGame", "there is no settings store");
 }
 
 void UI_Handler::ShowAdHere() { requestInterstitial("UI_Handler.ShowAdHere"); }

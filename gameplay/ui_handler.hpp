@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/tool_names.hpp"
+#include "gameplay/tools.hpp"
 #include "platform/audio.hpp"
 #include "platform/reflection.hpp"
 #include "platform/ui.hpp"
@@ -16,16 +16,7 @@ namespace renovo::gameplay {
 class UI_Handler : public Component {
   RENOVO_COMPONENT(UI_Handler)
 
-  // The same members and values as Tools_Handler::Tools.
-  enum class Tools : int {
-    EmptyHand = 0,
-    SellingMachine = 1,
-    Broom = 2,
-    PaintRoller = 3,
-    Wallpaper = 4,
-    FloorTiles = 5,
-    GrassCutter = 6,
-  };
+  using Tools = gameplay::Tools;
 
   // The sound effects by their index in `audios`.
   static constexpr int ClickSound = 0;
@@ -141,11 +132,4 @@ class UI_Handler : public Component {
   bool leaveAlertShown_ = false;  // a second press must not stack a second alert
 };
 
-inline const char* E_name(UI_Handler::Tools) { return "Tools"; }
-inline std::vector<const char*> E_names(UI_Handler::Tools) { return toolNames(); }
-
 }  // namespace renovo::gameplay
-
-template <>
-struct renovo::FieldTraits<renovo::gameplay::UI_Handler::Tools>
-    : renovo::NamedEnumTraits<renovo::gameplay::UI_Handler::Tools> {};

@@ -27,6 +27,13 @@ class FailureHandling : public GameScene, public ::testing::WithParamInterface<B
 
 std::string brokenName(const ::testing::TestParamInfo<BrokenScene>& info) { return info.param.name; }
 
+// The services without the settings store; the fixture puts the store back at its end.
+void withoutSettingsStore() {
+  Services s = Services::current();
+  s.settings = nullptr;
+  Services::install(s);
+}
+
 const BrokenScene brokenScenes[] = {
     {"ToolOutsideTheList",
      [](GameScene& s) {
@@ -132,6 +139,45 @@ const BrokenScene brokenScenes[] = {
        EXPECT_FALSE(f.settings.hasKey("isMatChange0"));
      },
      "Interactable_Item.Interact_with_Item: Wall has no renderer"},
+    {"FloorTiledWithoutSettingsStore",
+     [](GameScene& s) {
+       auto& f = static_cast<FailureHandling&>(s);
+       GameObject* floor = f.aimAt(f.item("Floor", "floor"));
+       f.hold(Tools::FloorTiles);
+       f.ui->totalCoins = 100;
+       withoutSettingsStore();
+       f.ui->ActionBtnClicked();
+       EXPECT_EQ(f.ui->totalCoins, 100) << "nothing is charged for a finish that is not recorded";
+       EXPECT_EQ(floor->getComponent<MeshRenderer>()->sharedMaterial()->name(), "Floor look");
+     },
+     "Interactable_Item.Interact_with_Item: there is no settings store"},
+    {"WallPaintedWithoutSettingsStore",
+     [](GameScene& s) {
+       auto& f = static_cast<FailureHandling&>(s);
+       GameObject* wall = f.aimAt(f.item("Wall", "wall"));
+       f.hold(Tools::PaintRoller);
+       f.tools[3]->getComponent<Tools_Handler>()->havePaint = true;
+       withoutSettingsStore();
+       f.ui->ActionBtnClicked();
+       EXPECT_TRUE(f.tools[3]->getComponent<Tools_Handler>()->havePaint) << "the roller keeps its paint";
+       EXPECT_EQ(wall->getComponent<MeshRenderer>()->sharedMaterial()->name(), "Wall look");
+     },
+     "Interactable_Item.Interact_with_Item: there is no settings store"},
+    {"FinishesRestoredWithoutSettingsStore",
+     [](GameScene& s) {
+       withoutSettingsStore();
+       static_cast<FailureHandling&>(s).game->SetMats();
+     },
+     "Game_Handler.SetMats: there is no settings store"},
+    {"TutorialClosedWithoutSettingsStore",
+     [](GameScene& s) {
+       auto& f = static_cast<FailureHandling&>(s);
+       f.tutorial->setActive(true);
+       withoutSettingsStore();
+       f.ui->StartGame();
+       EXPECT_FALSE(f.tutorial->activeSelf());
+     },
+     "UI_Handler.StartGame: there is no settings store"},
     {"DeductWithNothingSelected",
      [](GameScene& s) {
        auto& f = static_cast<FailureHandling&>(s);

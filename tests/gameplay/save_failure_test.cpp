@@ -106,6 +106,23 @@ TEST_F(SaveFailure, AFailedWriteKeepsTheOldFileAndTheOldCoins) {
   }
 }
 
+TEST_F(SaveFailure, WithoutASettingsStoreNeitherTheHouseNorItsCoinsAreWritten) {
+  startWithCoins(200);
+  ui->SaveGame();
+  ASSERT_EQ(logged("Game Saved"), 1);
+  const std::string before = fileBytes(savePath());
+  houseItems[0]->transform().setPosition(Vec3(8, 8, 8));
+  Services s = Services::current();
+  s.settings = nullptr;
+  Services::install(s);
+  Log::clearCapture();
+  ui->SaveGame();
+  EXPECT_EQ(logged("UI_Handler.SaveGame: there is no settings store"), 1);
+  EXPECT_EQ(logged("Game Saved"), 0);
+  EXPECT_EQ(fileBytes(savePath()), before) << "the house is written only with its coins";
+  EXPECT_EQ(savingText->text, UI_Handler::SavingFailedText);
+}
+
 TEST_F(SaveFailure, ABadFileStopsTheLoadWithOneLineAndTheSceneStillStarts) {
   struct Case {
     const char* name;

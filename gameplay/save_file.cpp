@@ -1,0 +1,66 @@
+#include "gameplay/save_file.hpp"
+
+#include <istream>
+#include <stdexcept>
+
+#include "platform/log.hpp"
+
+namespace renovo::gameplay {
+
+std::string saveFilePath(const Files& files) { return files.dataPath() + SaveFileName; }
+
+bool writeSaveFileTo(Files& files, const Save& save) {
+  const std::string path = saveFilePath(files);
+  std::string bytes;
+  try {
+    bytes = writeSaveFile(save);
+  } catch (const std::invalid_argument& e) {
+    log("Game not saved: " + std::string(e.what()));
+    return false;
+  }
+  if (!files.replace(path, bytes)) {
+    log("Game not saved: " + path + " could not be written");
+    return false;
+  }
+  return true;
+}
+
+std::optional<Save> readSaveFileFrom(const Files& files) {
+  const std::string path = saveFilePath(files);
+  if (!files.exists(path)) {
+    log("No game saved!");
+    return std::nullopt;
+  }
+  std::string bytes;
+  {
+    // The file layer's refusal (a FIFO, a link, a folder) names the path and why; it is
+    // this one line's reason rather than a line of its own.
+    std::string why;
+    auto in = files.openRead(path, &why);
+    if (!in) {
+      log("The saved game cannot be loaded: " + (why.empty() ? path + " cannot be opened" : why));
+      return std::nullopt;
+    }
+    // In pieces, so that a small file costs a small buffer; one byte over the limit is
+    // enough to know the file is too large.
+    char piece[64 * 1024];
+    while (bytes.size() <= MaxSaveFileBytes && in->read(piece, sizeof piece).gcount() > 0)
+      bytes.append(piece, static_cast<std::size_t>(in->gcount()));
+    if (in->bad()) {
+      log("The saved game cannot be loaded: " + path + " cannot be read");
+      return std::nullopt;
+    }
+  }
+  if (bytes.size() > MaxSaveFileBytes) {
+    log("The saved game cannot be loaded: " + path + " is larger than 64 MiB");
+    return std::nullopt;
+  }
+  SaveReadResult read = readSaveFile(bytes);
+  if (!read.save) {
+    log("The saved game cannot be loaded: " + read.error);
+    return std::nullopt;
+  }
+  return std::move(read.save);
+}
+
+}  // namespace renovo::gameplay
