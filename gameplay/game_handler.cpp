@@ -9,7 +9,7 @@
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/save_limits.hpp"
-#include "gameplay/scene_expectations.hpp"
+#include "platform/scene_faults.hpp"
 #include "gameplay/tools_handler.hpp"
 #include "gameplay/ui_handler.hpp"
 #include "platform/game_object.hpp"

@@ -8,7 +8,7 @@
 #include "gameplay/game_handler.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
-#include "gameplay/scene_expectations.hpp"
+#include "platform/scene_faults.hpp"
 #include "gameplay/tools_handler.hpp"
 #include "gameplay/ui_handler.hpp"
 #include "platform/log.hpp"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "gameplay/alpha_steps.hpp"
-#include "gameplay/scene_expectations.hpp"
 #include "platform/log.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::gameplay {
 

@@ -13,7 +13,7 @@
 #include "gameplay/long_press_action.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
-#include "gameplay/scene_expectations.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/animation.hpp"
 #include "platform/log.hpp"
 #include "platform/scene.hpp"
