@@ -8,6 +8,7 @@
 #include "platform/http.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/services.hpp"
 
 namespace renovo::ads {
@@ -114,7 +115,11 @@ Routine WebRequestManager::GetRequest(std::string uri, std::string header, std::
   HttpRequest request;
   request.address = std::move(uri);
   request.headers = {{"Content-Type", "application/json"}, {std::move(header), std::move(headerValue)}};
-  HttpClient* client = &Services::httpClient();
+  HttpClient* client = Services::current().http;
+  if (!client) {
+    reportMissing("WebRequestManager.GetRequest", "there is no HTTP client");
+    co_return;
+  }
   TransferGuard guard(client, client->get(std::move(request), [outcome](const HttpResponse& response) {
     outcome->response = response;
     outcome->done = true;

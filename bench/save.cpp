@@ -171,11 +171,13 @@ std::string crowdedSave(Save save, int count) {
 
 void BM_CrowdedLoad(benchmark::State& state) {
   SaveBench bench;
-  if (!bench.ready() || !bench.game().SaveGame()) return state.SkipWithError("the save file could not be written");
+  Files* files = Services::current().files;
+  if (!bench.ready() || !files || !bench.game().SaveGame())
+    return state.SkipWithError("the save file could not be written");
   const SaveReadResult house = readSaveFile(
       [&] {
         std::string bytes;
-        auto in = Services::fileSystem().openRead(bench.savePath());
+        auto in = files->openRead(bench.savePath());
         for (char c; in && in->get(c);) bytes += c;
         return bytes;
       }());
@@ -183,7 +185,7 @@ void BM_CrowdedLoad(benchmark::State& state) {
   bench.clearPurchases();
   bench.world().runFrames(1);
   const std::string bytes = crowdedSave(*house.save, static_cast<int>(state.range(0)));
-  if (!Services::fileSystem().replace(bench.savePath(), bytes)) return state.SkipWithError("no save file");
+  if (!files->replace(bench.savePath(), bytes)) return state.SkipWithError("no save file");
   using Clock = std::chrono::steady_clock;
   double loadSeconds = 0, frameSeconds = 0;
   std::size_t made = 0;

@@ -305,7 +305,7 @@ std::optional<DeploymentConfig> loadDeploymentConfig(const std::string& path, st
   }
   auto byLine = [](const Note& a, const Note& b) { return a.line < b.line; };
   std::stable_sort(unknown.begin(), unknown.end(), byLine);
-  for (const Note& note : unknown) Log::write(note.text);
+  for (const Note& note : unknown) log(note.text);
   if (!problems.empty()) {
     error = std::min_element(problems.begin(), problems.end(), byLine)->text;
     return std::nullopt;

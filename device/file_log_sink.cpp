@@ -30,7 +30,7 @@ FileLogSink::FileLogSink(std::string path) : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     // Not installed yet, so this goes to the previous sink.
-    Log::write("Could not open log file " + path_ + ": " + std::strerror(errno));
+    log("Could not open log file " + path_ + ": " + std::strerror(errno));
   }
 }
 

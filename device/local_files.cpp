@@ -54,7 +54,7 @@ LocalFiles::LocalFiles(std::string dataDirectory) : root_(std::move(dataDirector
   if (root_.empty()) root_ = ".";
   std::error_code error;
   fs::create_directories(root_, error);
-  if (error) Log::write("Could not create data directory " + root_ + ": " + error.message());
+  if (error) log("Could not create data directory " + root_ + ": " + error.message());
 }
 
 std::string LocalFiles::resolve(const std::string& path) const {
@@ -78,7 +78,7 @@ bool LocalFiles::exists(const std::string& path) const {
 bool LocalFiles::replace(const std::string& path, std::string_view bytes) {
   const auto [folder, inside] = locate(path);
   const std::string problem = replaceDataFile(folder, inside, bytes);
-  if (!problem.empty()) Log::write(problem);
+  if (!problem.empty()) log(problem);
   return problem.empty();
 }
 
@@ -87,7 +87,7 @@ std::unique_ptr<std::istream> LocalFiles::openRead(const std::string& path, std:
   DataFile file = openDataFile(folder, inside, DataFileMode::Read);
   if (!file.fd) {
     if (why) *why = file.refusal;
-    else if (!file.refusal.empty()) Log::write(file.refusal);
+    else if (!file.refusal.empty()) log(file.refusal);
     return nullptr;
   }
   return std::make_unique<FileInputStream>(std::move(file.fd));

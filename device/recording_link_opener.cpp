@@ -7,10 +7,10 @@ namespace renovo::device {
 
 bool RecordingLinkOpener::open(const std::string& address) {
   if (!isOpenableAddress(address)) {
-    Log::write("Refused to open address: " + printableAddress(address));
+    log("Refused to open address: " + printableAddress(address));
     return false;
   }
-  Log::write("Would open address: " + address);
+  log("Would open address: " + address);
   std::lock_guard lock(mutex_);
   opened_.push_back(address);
   return true;

@@ -4,6 +4,7 @@
 #include <string>
 
 namespace renovo {
+// Going: the last callers move to Services::current()
 namespace {
 
 template <typename T>

@@ -115,11 +115,11 @@ SqliteSettingsStore::SqliteSettingsStore(std::string databasePath, SqliteStoreOp
   problem_ = problem;
   // Whoever inspects a store reports the problem themselves.
   if (options_.readOnly) return;
-  Log::write("Settings database " + path_ + " cannot be used (" + problem +
-             "); it is left as it is and settings are kept in memory for this run");
+  log("Settings database " + path_ + " cannot be used (" + problem +
+      "); it is left as it is and settings are kept in memory for this run");
   if (std::string memoryProblem = open(":memory:", false); !memoryProblem.empty()) {
     close();
-    Log::write("Settings cannot be kept even in memory (" + memoryProblem + "); they last until the game ends");
+    log("Settings cannot be kept even in memory (" + memoryProblem + "); they last until the game ends");
   }
 }
 
@@ -128,7 +128,7 @@ SqliteSettingsStore::~SqliteSettingsStore() {
     if (const std::string problem = saveUnsaved(); !problem.empty()) {
       std::string keys;
       for (const auto& [key, value] : unsaved_) keys += (keys.empty() ? "" : ", ") + key;
-      Log::write("Could not save settings " + keys + " in " + path_ + " (" + problem + "); they were kept for this run only");
+      log("Could not save settings " + keys + " in " + path_ + " (" + problem + "); they were kept for this run only");
     }
   }
   close();
@@ -231,8 +231,7 @@ void SqliteSettingsStore::close() {
 }
 
 void SqliteSettingsStore::reportFailure(const char* action, const std::string& key) {
-  Log::write(std::string("Could not ") + action + " setting " + key + " in " + path_ + ": " +
-             sqlite3_errmsg(db_));
+  log(std::string("Could not ") + action + " setting " + key + " in " + path_ + ": " + sqlite3_errmsg(db_));
 }
 
 std::size_t SqliteSettingsStore::unsavedCount() {
@@ -290,8 +289,8 @@ void SqliteSettingsStore::put(const std::string& key, std::optional<SettingEntry
   std::lock_guard lock(mutex_);
   unsaved_.insert_or_assign(key, std::move(value));
   if (const std::string problem = saveUnsaved(); !problem.empty()) {
-    Log::write("Could not save setting " + key + " in " + path_ + " (" + problem + "); it is kept for this run" +
-               (options_.readOnly ? " only" : " and saved with a later write"));
+    log("Could not save setting " + key + " in " + path_ + " (" + problem + "); it is kept for this run" +
+        (options_.readOnly ? " only" : " and saved with a later write"));
   }
 }
 

@@ -88,7 +88,7 @@ void XdgLinkOpener::reapFinished() {
 bool XdgLinkOpener::open(const std::string& address) {
   reapFinished();
   if (!isOpenableAddress(address)) {
-    Log::write("Refused to open address: " + printableAddress(address));
+    log("Refused to open address: " + printableAddress(address));
     return false;
   }
 
@@ -123,7 +123,7 @@ bool XdgLinkOpener::open(const std::string& address) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    Log::write("Could not start " + program_ + " to open an address: " + std::strerror(error));
+    log("Could not start " + program_ + " to open an address: " + std::strerror(error));
     return false;
   }
   std::lock_guard lock(mutex_);

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/game_object.hpp"
-#include "platform/log.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::frontend {
 
@@ -35,8 +35,10 @@ void LoadSceneManager::LoadScene(int SceneNumber, LoadingScriptDelegate callback
 void LoadSceneManager::showLoadingCanvas() {
   auto canvas = Resources::load<Template>(CanvasTemplate);
   if (!canvas) {
-    log("LoadSceneManager.LoadScene: there is no " + std::string(CanvasTemplate) + " template, loading scene " +
-        std::to_string(LoadingScreenSettings::sceneNumber) + " without the loading screen");
+    reportMissing("LoadSceneManager.LoadScene", "there is no " + std::string(CanvasTemplate) +
+                                                    " template, loading scene " +
+                                                    std::to_string(LoadingScreenSettings::sceneNumber) +
+                                                    " without the loading screen");
     loadWithoutLoadingScreen();
     return;
   }

@@ -4,17 +4,15 @@
 
 #include "frontend/load_scene_manager.hpp"
 #include "frontend/loading_screen_settings.hpp"
-#include "gameplay/scene_expectations.hpp"
-#include "platform/log.hpp"
 #include "platform/reflection.hpp"
 #include "platform/scene.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/services.hpp"
 #include "platform/time.hpp"
 #include "services/vantor_settings.hpp"
 
 namespace renovo::frontend {
 
-using gameplay::reportMissing;
 using studio::VantorSettings;
 
 namespace {
@@ -34,8 +32,9 @@ void LoadingScript::start() {
   vantorSettings = VantorSettings::LoadAsset();
   const VantorSettings* settings = VantorSettings::In(vantorSettings);
   if (!settings) {
-    log("LoadingScript: there are no VantorSettings, loading scene " +
-        std::to_string(LoadingScreenSettings::sceneNumber) + " without the loading screen");
+    reportMissing("LoadingScript", "there are no VantorSettings, loading scene " +
+                                       std::to_string(LoadingScreenSettings::sceneNumber) +
+                                       " without the loading screen");
     loadWithoutLoadingScreen();
     return;
   }

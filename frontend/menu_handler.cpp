@@ -2,15 +2,12 @@
 
 #include "ads/applovin_ads_manager.hpp"
 #include "frontend/load_scene_manager.hpp"
-#include "gameplay/scene_expectations.hpp"
-#include "platform/log.hpp"
 #include "platform/reflection.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/services.hpp"
 #include "services/app_review_manager.hpp"
 
 namespace renovo::frontend {
-
-using gameplay::reportMissing;
 
 void Menu_Handler::start() { audioSrc = getComponent<AudioSource>(); }
 
@@ -35,7 +32,7 @@ void Menu_Handler::MoreGames() {
   playClick("Menu_Handler.MoreGames");
   const std::string& page = Services::deployment().developerPageAddress;
   if (page.empty()) {
-    log("Menu_Handler.MoreGames: no developer page is configured ([store] developer_page)");
+    reportMissing("Menu_Handler.MoreGames", "no developer page is configured ([store] developer_page)");
     return;
   }
   if (LinkOpener* links = Services::current().links) links->open(page);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "gameplay/scene_expectations.hpp"
 #include "platform/log.hpp"
 #include "platform/rendering.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::gameplay {
 namespace {

@@ -1,6 +1,6 @@
 #include "gameplay/door_handler.hpp"
 
-#include "gameplay/scene_expectations.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::gameplay {
 

@@ -9,10 +9,10 @@
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/save_limits.hpp"
-#include "gameplay/scene_expectations.hpp"
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
 #include "platform/math.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::gameplay {
 

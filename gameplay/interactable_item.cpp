@@ -8,13 +8,13 @@
 #include "gameplay/game_handler.hpp"
 #include "gameplay/object_move.hpp"
 #include "gameplay/references.hpp"
-#include "gameplay/scene_expectations.hpp"
 #include "gameplay/surface_finish.hpp"
 #include "gameplay/tools_handler.hpp"
 #include "gameplay/ui_handler.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
 #include "platform/rendering.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/services.hpp"
 
 namespace renovo::gameplay {

@@ -1,9 +1,9 @@
 #include "gameplay/items_to_act_with.hpp"
 
 #include "gameplay/references.hpp"
-#include "gameplay/scene_expectations.hpp"
 #include "platform/animation.hpp"
 #include "platform/log.hpp"
+#include "platform/scene_faults.hpp"
 #include "services/notification_center.hpp"
 
 namespace renovo::gameplay {

@@ -2,9 +2,9 @@
 
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/references.hpp"
-#include "gameplay/scene_expectations.hpp"
 #include "platform/animation.hpp"
 #include "platform/log.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/text.hpp"
 #include "platform/time.hpp"
 

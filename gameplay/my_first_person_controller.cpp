@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/scene_expectations.hpp"
 #include "platform/input.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/time.hpp"
 
 namespace renovo::gameplay {

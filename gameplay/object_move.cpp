@@ -6,12 +6,12 @@
 #include "gameplay/door_placer.hpp"
 #include "gameplay/game_handler.hpp"
 #include "gameplay/interactable_item.hpp"
-#include "gameplay/scene_expectations.hpp"
 #include "gameplay/ui_handler.hpp"
 #include "platform/camera.hpp"
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
 #include "platform/rendering.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/text.hpp"
 
 namespace renovo::gameplay {

@@ -5,9 +5,9 @@
 #include "gameplay/items_to_act_with.hpp"
 #include "gameplay/items_to_open.hpp"
 #include "gameplay/references.hpp"
-#include "gameplay/scene_expectations.hpp"
 #include "gameplay/ui_handler.hpp"
 #include "platform/animation.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::gameplay {
 

@@ -1,7 +1,7 @@
 #include "gameplay/text_type_write.hpp"
 
-#include "gameplay/scene_expectations.hpp"
 #include "gameplay/utf16_text.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::gameplay {
 namespace {

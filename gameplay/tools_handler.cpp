@@ -1,7 +1,7 @@
 #include "gameplay/tools_handler.hpp"
 
-#include "gameplay/scene_expectations.hpp"
 #include "platform/rendering.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::gameplay {
 

@@ -14,6 +14,7 @@ class LogSink {
 
 struct Log {
   // Writes one line to the installed sink (standard output when none is) and to the capture.
+  // Code writes its lines through log() below, which comes here.
   static void write(std::string_view line);
   static void setSink(LogSink* sink);
   // Every line since the last clear; tests read it.
@@ -23,6 +24,7 @@ struct Log {
   static void setCaptureEnabled(bool on);
 };
 
+// The one way code writes a log line, in every layer.
 inline void log(std::string_view line) { Log::write(line); }
 
 // `text` with control characters (C0, DEL and C1) and line breaks written as escapes (\n, \t,

@@ -1,5 +1,7 @@
 #pragma once
 // Where game code finds the device services. app/ (or a test) installs them at start-up.
+// A service that was never installed is null; code checks the field before use, and where
+// the game needs the service, says so in one `reportMissing` line (platform/scene_faults.hpp).
 #include "platform/ad_network.hpp"
 #include "platform/config.hpp"
 #include "platform/files.hpp"
@@ -29,8 +31,7 @@ struct Services {
   TextConverter* text = nullptr;
   DeploymentConfig config;
 
-  // Each service accessor throws std::logic_error when its service was never installed;
-  // the deployment configuration always exists (empty until one is read).
+  // Going: the last callers move to Services::current()
   static SettingsStore& settingsStore();
   static Files& fileSystem();
   static RandomSource& randomSource();
@@ -42,6 +43,8 @@ struct Services {
   static HttpClient& httpClient();
   static ImageDownloader& imageDownloader();
   static TextConverter& textConverter();
+
+  // The deployment configuration always exists (empty until one is read).
   static const DeploymentConfig& deployment();
 
   static Services& current();

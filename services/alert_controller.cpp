@@ -1,12 +1,12 @@
 #include "services/alert_controller.hpp"
 
-#include "platform/log.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::studio {
 
 void AlertController::setText(const std::string& text) {
   if (AlertTextView) AlertTextView->text = text;
-  else log("AlertController: AlertTextView is not set; the alert shows no text");
+  else reportMissing("AlertController", "AlertTextView is not set; the alert shows no text");
 }
 
 void AlertController::ShowAlert(const std::string& text, AlertControllerOKDelegate okcallback,

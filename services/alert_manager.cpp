@@ -1,8 +1,10 @@
 #include "services/alert_manager.hpp"
 
+#include <string>
+
 #include "platform/game_object.hpp"
-#include "platform/log.hpp"
 #include "platform/resources.hpp"
+#include "platform/scene_faults.hpp"
 
 namespace renovo::studio {
 
@@ -24,7 +26,8 @@ AlertController* AlertManager::makeAlert(const char* operation) {
   GameObject* alert = instantiate(*canvas);
   if (!alert) return nullptr;
   if (auto* controller = alert->getComponent<AlertController>()) return controller;
-  log(std::string("AlertManager.") + operation + ": the template " + TemplateName + " has no AlertController");
+  reportMissing(std::string("AlertManager.") + operation,
+                std::string("the template ") + TemplateName + " has no AlertController");
   destroy(alert);
   return nullptr;
 }

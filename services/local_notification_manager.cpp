@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/game_object.hpp"
-#include "platform/log.hpp"
 #include "platform/reflection.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/services.hpp"
 
 namespace renovo::studio {
@@ -59,9 +60,9 @@ void LocalNotificationManager::SetUpNewNotification(const std::vector<std::strin
   if (!service || !clock) return;  // a device without the service: nothing to schedule
   service->registerChannel(channel());
   if (description.size() < title.size())
-    log("LocalNotificationManager.SetUpNewNotification: " + std::to_string(title.size()) + " titles but " +
-        std::to_string(description.size()) + " descriptions; only the first " + std::to_string(description.size()) +
-        " are scheduled");
+    reportMissing("LocalNotificationManager.SetUpNewNotification",
+                  std::to_string(title.size()) + " titles but " + std::to_string(description.size()) +
+                      " descriptions; only the first " + std::to_string(description.size()) + " are scheduled");
   const std::size_t count = std::min(title.size(), description.size());
   for (std::size_t i = 0; i < count; ++i) {
     const LocalDateTime now = clock->now();

@@ -1,8 +1,8 @@
 #include "services/switch_panels.hpp"
 
 #include "platform/game_object.hpp"
-#include "platform/log.hpp"
 #include "platform/reflection.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/ui.hpp"
 
 namespace renovo::studio {
@@ -10,7 +10,7 @@ namespace renovo::studio {
 void SwitchPanels::awake() {
   auto* toggle = getComponent<Toggle>();
   if (!toggle) {
-    log("SwitchPanels: " + gameObject().path() + " has no Toggle; its panels never switch");
+    reportMissing("SwitchPanels", gameObject().path() + " has no Toggle; its panels never switch");
     return;
   }
   // The toggle may outlive this component on the same object.

@@ -4,6 +4,7 @@
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
 #include "platform/resources.hpp"
+#include "platform/scene_faults.hpp"
 #include "platform/services.hpp"
 #include "platform/transform.hpp"
 
@@ -20,8 +21,12 @@ std::shared_ptr<Sprite> profilePicture(int number) {
   return Resources::load<Sprite>(UserProfileController::PicturePrefix + std::to_string(number));
 }
 
-void missing(const char* operation, const char* field) {
-  log(std::string("UserProfileController.") + operation + ": " + field + " is not set");
+// The name and the picture live in the settings store; without one there is nothing to show
+// or keep.
+SettingsStore* settingsFor(const char* operation) {
+  SettingsStore* store = Services::current().settings;
+  if (!store) reportMissing(operation, "there is no settings store");
+  return store;
 }
 
 }  // namespace
@@ -32,13 +37,15 @@ void UserProfileController::onEnable() {
 }
 
 void UserProfileController::start() {
-  const std::string stored = Services::settingsStore().getString(UsernameKey, "");
+  SettingsStore* store = settingsFor("UserProfileController.Start");
+  if (!store) return;
+  const std::string stored = store->getString(UsernameKey, "");
   std::string name = stored;
   if (usernameInputField) {
     usernameInputField->setText(stored);
     name = usernameInputField->text();
   } else {
-    missing("Start", "usernameInputField");
+    reportMissing("UserProfileController.Start", "usernameInputField is not set");
   }
   if (name.empty()) ShowUserProfileSetup();
   else HideUserProfileSetup();
@@ -55,17 +62,19 @@ void UserProfileController::HideUserProfileSetup() {
 }
 
 void UserProfileController::SaveUsername() {
-  if (!usernameInputField) missing("SaveUsername", "usernameInputField");
+  SettingsStore* store = settingsFor("UserProfileController.SaveUsername");
+  if (!store) return;
+  if (!usernameInputField) reportMissing("UserProfileController.SaveUsername", "usernameInputField is not set");
   const std::string typed = usernameInputField ? usernameInputField->text() : std::string();
   // Stored as typed, blanks and all; only the empty name is replaced.
-  Services::settingsStore().setString(UsernameKey, typed.empty() ? std::string(DefaultName) : typed);
+  store->setString(UsernameKey, typed.empty() ? std::string(DefaultName) : typed);
   setActive(usernamePanel, false);
   setActive(picPanel, true);
 }
 
 void UserProfileController::selectPicture(int number) {
   if (!selectedPicturesParent) {
-    missing("selectPicture", "selectedPicturesParent");
+    reportMissing("UserProfileController.selectPicture", "selectedPicturesParent is not set");
     return;
   }
   int count = 0;
@@ -78,31 +87,36 @@ void UserProfileController::selectPicture(int number) {
 }
 
 void UserProfileController::SavePicture() {
-  Services::settingsStore().setInt(PictureKey, selectedPictureNumber);
+  SettingsStore* store = settingsFor("UserProfileController.SavePicture");
+  if (!store) return;
+  store->setInt(PictureKey, selectedPictureNumber);
   LoadUserPicture();
   HideUserProfileSetup();
 }
 
 void UserProfileController::LoadSelectionPictures() {
   if (!profilePicturesParent) {
-    missing("LoadSelectionPictures", "profilePicturesParent");
+    reportMissing("UserProfileController.LoadSelectionPictures", "profilePicturesParent is not set");
     return;
   }
   int count = 0;
   for (Transform* button : profilePicturesParent->transform().children()) {
     log("SettingPic: " + std::to_string(count));
     if (auto* image = button->gameObject().getComponent<Image>()) image->sprite = profilePicture(count);
-    else log("UserProfileController.LoadSelectionPictures: picture button " + std::to_string(count) + " has no Image");
+    else
+      reportMissing("UserProfileController.LoadSelectionPictures",
+                    "picture button " + std::to_string(count) + " has no Image");
     ++count;
   }
 }
 
 void UserProfileController::LoadUserPicture() {
-  SettingsStore& store = Services::settingsStore();
-  if (UserNameText) UserNameText->text = store.getString(UsernameKey, DefaultName);
-  else missing("LoadUserPicture", "UserNameText");
-  if (UserProfilePicture) UserProfilePicture->sprite = profilePicture(store.getInt(PictureKey, 0));
-  else missing("LoadUserPicture", "UserProfilePicture");
+  SettingsStore* store = settingsFor("UserProfileController.LoadUserPicture");
+  if (!store) return;
+  if (UserNameText) UserNameText->text = store->getString(UsernameKey, DefaultName);
+  else reportMissing("UserProfileController.LoadUserPicture", "UserNameText is not set");
+  if (UserProfilePicture) UserProfilePicture->sprite = profilePicture(store->getInt(PictureKey, 0));
+  else reportMissing("UserProfileController.LoadUserPicture", "UserProfilePicture is not set");
 }
 
 const ClassInfo& UserProfileController::staticClass() {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdexcept>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "device/default_services.hpp"
 #include "device_test_support.hpp"
@@ -14,26 +17,6 @@ namespace {
 using testing::QuietLog;
 using testing::TempDir;
 
-TEST(DeviceServices, EachMissingServiceThrowsNamingIt) {
-  Services::install(Services{});
-  const std::vector<std::pair<std::string, std::function<void()>>> accessors = {
-      {"settings store", [] { Services::settingsStore(); }},
-      {"file system", [] { Services::fileSystem(); }},
-      {"random source", [] { Services::randomSource(); }},
-      {"local clock", [] { Services::localClock(); }},
-      {"link opener", [] { Services::linkOpener(); }},
-      {"text converter", [] { Services::textConverter(); }},
-  };
-  for (const auto& [name, access] : accessors) {
-    try {
-      access();
-      ADD_FAILURE() << name << " did not throw";
-    } catch (const std::logic_error& error) {
-      EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
-    }
-  }
-}
-
 TEST(DeviceServices, DeviceServicesInstallEveryServiceAndUninstallWhenGone) {
   QuietLog quiet;
   TempDir dir;
@@ -42,23 +25,23 @@ TEST(DeviceServices, DeviceServicesInstallEveryServiceAndUninstallWhenGone) {
   {
     DeviceServices device(dir.file("data"), deployment);
     device.install();
-    EXPECT_EQ(&Services::settingsStore(), &device.settings);
-    EXPECT_EQ(&Services::fileSystem(), &device.files);
-    EXPECT_EQ(&Services::randomSource(), &device.random);
-    EXPECT_EQ(&Services::localClock(), &device.clock);
-    EXPECT_EQ(&Services::linkOpener(), &device.links);
-    EXPECT_EQ(&Services::textConverter(), &device.text);
+    EXPECT_EQ(Services::current().settings, &device.settings);
+    EXPECT_EQ(Services::current().files, &device.files);
+    EXPECT_EQ(Services::current().random, &device.random);
+    EXPECT_EQ(Services::current().clock, &device.clock);
+    EXPECT_EQ(Services::current().links, &device.links);
+    EXPECT_EQ(Services::current().text, &device.text);
     EXPECT_EQ(Services::deployment().bannerAdUnitId, "banner");
 
-    EXPECT_EQ(Services::fileSystem().dataPath(), dir.file("data"));
-    Services::settingsStore().setInt("coins", 3);
+    EXPECT_EQ(Services::current().files->dataPath(), dir.file("data"));
+    Services::current().settings->setInt("coins", 3);
     EXPECT_TRUE(device.settings.persistent());
     EXPECT_EQ(device.settings.path(), dir.file("data/settings.sqlite"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("data/settings.sqlite")));
   }
-  EXPECT_THROW(Services::settingsStore(), std::logic_error);
-  EXPECT_THROW(Services::linkOpener(), std::logic_error);
-  EXPECT_THROW(Services::textConverter(), std::logic_error);
+  EXPECT_EQ(Services::current().settings, nullptr);
+  EXPECT_EQ(Services::current().links, nullptr);
+  EXPECT_EQ(Services::current().text, nullptr);
   EXPECT_TRUE(Log::captured().empty());
 }
 

@@ -250,6 +250,24 @@ TEST_F(UserProfileTest, APictureNumberWithoutASpriteLeavesTheImageBlank) {
   EXPECT_EQ(shownName->text, "Ann");
 }
 
+TEST_F(UserProfileTest, WithoutASettingsStoreEachStepSaysSoAndMovesNoPanel) {
+  Services none = Services::current();
+  none.settings = nullptr;
+  Services::install(none);
+  UserProfileController* c = build(2);
+  world->frame();
+  c->SaveUsername();
+  c->SavePicture();
+  const std::vector<std::string> expected{"UserProfileController.LoadUserPicture: there is no settings store",
+                                          "UserProfileController.Start: there is no settings store",
+                                          "UserProfileController.SaveUsername: there is no settings store",
+                                          "UserProfileController.SavePicture: there is no settings store"};
+  EXPECT_EQ(capturedStartingWith("UserProfileController."), expected);
+  EXPECT_EQ(shownName->text, "");
+  EXPECT_TRUE(namePanel->activeSelf());
+  EXPECT_TRUE(picPanel->activeSelf());
+}
+
 class SwitchPanelsTest : public UserProfileTest {
  protected:
   void SetUp() override {

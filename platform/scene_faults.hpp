@@ -1,10 +1,11 @@
 #pragma once
 // The game relies on its scene being complete. Where a scene falls short (a missing
-// component or child, an index outside its array, no tool in hand), the operation that
-// finds out does nothing and says so in one log line: "Class.Operation: what is missing".
+// component or child, an index outside its array, no tool in hand, no device service), the
+// operation that finds out does nothing and says so in one log line: "Class.Operation: what
+// is missing".
 #include <string_view>
 
-namespace renovo::gameplay {
+namespace renovo {
 
 void reportMissing(std::string_view operation, std::string_view what);
 
@@ -12,4 +13,4 @@ void reportMissing(std::string_view operation, std::string_view what);
 // flood the log. `reported` is the caller's own flag.
 void reportMissingOnce(bool& reported, std::string_view operation, std::string_view what);
 
-}  // namespace renovo::gameplay
+}  // namespace renovo

@@ -1,10 +1,10 @@
-#include "gameplay/scene_expectations.hpp"
+#include "platform/scene_faults.hpp"
 
 #include <string>
 
 #include "platform/log.hpp"
 
-namespace renovo::gameplay {
+namespace renovo {
 
 void reportMissing(std::string_view operation, std::string_view what) {
   std::string line(operation);
@@ -19,4 +19,4 @@ void reportMissingOnce(bool& reported, std::string_view operation, std::string_v
   reportMissing(operation, what);
 }
 
-}  // namespace renovo::gameplay
+}  // namespace renovo
