@@ -8,20 +8,20 @@
 #include <memory>
 #include <thread>
 
-#include "app/ad_views.hpp"
 #include "app/headless.hpp"
+#include "app/overlay/ad_views.hpp"
+#include "app/overlay/unsaved_notice.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
-#include "app/unsaved_notice.hpp"
+#include "device/default_services.hpp"
+#include "device/file_log_sink.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/render_scale.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/window/window.hpp"
-#include "device/default_services.hpp"
-#include "device/file_log_sink.hpp"
-#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 
