@@ -1,15 +1,17 @@
 // The script runner's own commands: scenes and frames, operations, fields and poses,
-// the log, the settings store and the scene dump.
+// the log, the settings store, the links the game opened and the scene dump.
 #include <cmath>
 #include <fstream>
 
 #include "app/inspect/scene_dump.hpp"
 #include "app/script/script_runner.hpp"
 #include "app/script/value_text.hpp"
+#include "device/recording_link_opener.hpp"
 #include "engine/core/operation_call.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/reflection.hpp"
+#include "platform/services.hpp"
 #include "platform/settings.hpp"
 #include "platform/text.hpp"
 
@@ -309,6 +311,26 @@ void expectSetting(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.fail("found " + found);
 }
 
+std::string listed(const std::vector<std::string>& addresses) {
+  if (addresses.empty()) return "none";
+  std::string out;
+  for (const auto& a : addresses) out += (out.empty() ? "" : " ") + quoteWord(a);
+  return out;
+}
+
+// What the game asked the link opener to open, as the recording opener of a run without a
+// display keeps it.
+void expectOpened(const ScriptArgs& args, ScriptContext& ctx) {
+  ctx.requireArgs(args, 1, 1000, "ADDRESS... | none");
+  auto* recorder = dynamic_cast<device::RecordingLinkOpener*>(Services::current().links);
+  if (!recorder) ctx.fail("no recording link opener is installed (only a run without a display has one)");
+  std::vector<std::string> want;
+  if (!(args.size() == 1 && args[0].text == "none" && !args[0].quoted))
+    for (const auto& a : args) want.push_back(a.text);
+  const std::vector<std::string> found = recorder->opened();
+  if (found != want) ctx.fail("opened " + listed(found) + ", expected " + listed(want));
+}
+
 void dump(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "FILE");
   std::ofstream out(args[0].text, std::ios::binary | std::ios::trunc);
@@ -335,6 +357,7 @@ void registerCoreCommands(ScriptRunner& runner) {
   runner.addCommand("expect-log", expectLog);
   runner.addCommand("expect-no-log", expectNoLog);
   runner.addCommand("expect-setting", expectSetting);
+  runner.addCommand("expect-opened", expectOpened);
   runner.addCommand("dump", dump);
   runner.addCommand("log", logLine);
   runner.addCommand("within", within);

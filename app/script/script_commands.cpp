@@ -4,6 +4,7 @@
 namespace renovo::app {
 
 void registerCoreCommands(ScriptRunner& runner);
+void registerSceneCommands(ScriptRunner& runner);
 void registerInputCommands(ScriptRunner& runner);
 void registerUiCommands(ScriptRunner& runner);
 void registerPhysicsCommands(ScriptRunner& runner);
@@ -15,6 +16,7 @@ void registerNetworkCommands(ScriptRunner& runner);
 
 void registerScriptCommands(ScriptRunner& runner) {
   registerCoreCommands(runner);
+  registerSceneCommands(runner);
   registerInputCommands(runner);
   registerUiCommands(runner);
   registerPhysicsCommands(runner);
