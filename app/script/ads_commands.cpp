@@ -2,10 +2,8 @@
 // fail-display`, `expect-ad`, `wait-ad`, `expect-banner`, `review fail` and
 // `expect-reviews`. Their events reach the game at the start of the next frame, as a real
 // network's would.
-#include <cmath>
-
+#include "app/script/script_numbers.hpp"
 #include "app/script/script_runner.hpp"
-#include "app/script/value_text.hpp"
 #include "device/simulated_ad_network.hpp"
 #include "device/simulated_in_app_review.hpp"
 #include "engine/core/world.hpp"
@@ -84,9 +82,7 @@ void waitAdCommand(const ScriptArgs& args, ScriptContext& ctx) {
   const std::string& format = args[0].text;
   if (format != "interstitial" && format != "rewarded")
     ctx.fail("wants interstitial or rewarded, not \"" + format + "\"");
-  double seconds = 0;
-  if (!parseFloat(args[1].text, seconds) || !std::isfinite(seconds) || seconds < 0 || seconds > 3600)
-    ctx.fail("\"" + args[1].text + "\" is not a number of seconds from 0 to 3600");
+  const double seconds = numberArg(ctx, args[1], 0, 3600, "a number of seconds from 0 to 3600");
   const SimulatedAdNetwork& network = adNetwork(ctx);
   const auto which = format == "interstitial" ? SimulatedAdNetwork::Format::Interstitial
                                               : SimulatedAdNetwork::Format::Rewarded;
@@ -115,8 +111,7 @@ void reviewCommand(const ScriptArgs& args, ScriptContext& ctx) {
 
 void expectReviewsCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "N");
-  std::int64_t want = 0;
-  if (!parseInt(args[0].text, want) || want < 0) ctx.fail("\"" + args[0].text + "\" is not a count");
+  const std::int64_t want = countArg(ctx, args[0]);
   const int found = review(ctx).launches();
   if (found != want) ctx.fail(std::to_string(found) + " review dialogs were launched");
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/inspect/scene_dump.hpp"
+#include "app/script/script_numbers.hpp"
 #include "app/script/script_runner.hpp"
 #include "app/script/value_text.hpp"
 #include "device/recording_link_opener.hpp"
@@ -41,25 +42,6 @@ const FieldInfo& fieldOf(const ScriptContext& ctx, const Component& c, const std
   std::string names;
   for (const auto& f : cls.fields) names += (names.empty() ? "" : ", ") + f.name;
   ctx.fail(cls.name + " has no field \"" + name + "\" (its fields: " + (names.empty() ? "none" : names) + ")");
-}
-
-double number(const ScriptContext& ctx, const ScriptWord& w, const char* what) {
-  double d;
-  // A fraction such as 1/60 reads as what it says.
-  if (const auto slash = w.text.find('/'); slash != std::string::npos) {
-    double a, b;
-    if (parseFloat(w.text.substr(0, slash), a) && parseFloat(w.text.substr(slash + 1), b) && b != 0)
-      return a / b;
-  } else if (parseFloat(w.text, d) && std::isfinite(d)) {
-    return d;
-  }
-  ctx.fail("\"" + w.text + "\" is not " + what);
-}
-
-std::int64_t count(const ScriptContext& ctx, const ScriptWord& w, const char* what) {
-  std::int64_t n;
-  if (!parseInt(w.text, n) || n < 0) ctx.fail("\"" + w.text + "\" is not " + what);
-  return n;
 }
 
 Value parsed(const ScriptContext& ctx, const FieldType& type, const ScriptArgs& words, ValueUse use) {
@@ -133,7 +115,7 @@ void usageOfProperty(const ScriptContext& ctx, const std::string& word) {
 
 void scene(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "N, a build index");
-  const std::int64_t index = count(ctx, args[0], "a build index");
+  const std::int64_t index = countArg(ctx, args[0], "a build index");
   const auto size = static_cast<std::int64_t>(ctx.world().buildList().scenes.size());
   if (index >= size)
     ctx.fail("no scene with build index " + std::to_string(index) + " (the build list has " + std::to_string(size) +
@@ -147,19 +129,19 @@ void scene(const ScriptArgs& args, ScriptContext& ctx) {
 
 void frames(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "N, a number of frames");
-  ctx.runFrames(count(ctx, args[0], "a number of frames"));
+  ctx.runFrames(countArg(ctx, args[0], "a number of frames"));
 }
 
 void step(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "S, the frame time in seconds");
-  const double s = number(ctx, args[0], "a frame time in seconds");
+  const double s = fractionArg(ctx, args[0], "a frame time in seconds");
   if (s <= 0 || s > 10) ctx.fail("the frame time must be above 0 and at most 10 seconds, not " + args[0].text);
   ctx.world().clock().step = s;
 }
 
 void run(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "S, seconds of real time");
-  const double s = number(ctx, args[0], "a number of seconds");
+  const double s = fractionArg(ctx, args[0], "a number of seconds");
   if (s < 0) ctx.fail("cannot run for a negative time");
   const double end = ctx.world().clock().realTime + s;
   // A little slack so 60 steps of 1/60 make one second, not 61 steps.
@@ -171,7 +153,7 @@ void run(const ScriptArgs& args, ScriptContext& ctx) {
 // for is waited for by what it is, not by how long it should take.
 void within(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 2, 66, "S COMMAND [ARGUMENTS]");
-  const double s = number(ctx, args[0], "a number of seconds");
+  const double s = fractionArg(ctx, args[0], "a number of seconds");
   if (s < 0 || s > 3600) ctx.fail("wants 0 to 3600 seconds, not " + args[0].text);
   const std::string& command = args[1].text;
   if (command == "within") ctx.fail("cannot wait on another within");
@@ -304,7 +286,7 @@ void expectSetting(const ScriptArgs& args, ScriptContext& ctx) {
   if (wantAbsent) ctx.fail("found " + found);
   if (entry->type == SettingEntry::Type::Int) {
     std::int64_t n;
-    if (parseInt(want.text, n) && n == entry->intValue) return;
+    if (readWhole(want.text, n) && n == entry->intValue) return;
   } else if (want.text == entry->stringValue) {
     return;
   }

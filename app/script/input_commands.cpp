@@ -1,9 +1,9 @@
 // Script commands that play the controls: `input NAME VALUE`, `key NAME down|up` and the
 // pad's `pad button NAME down|up`, `pad axis N V` and `pad over PATH|none`, and a finger's
 // `touch down|move|up FINGER X Y`.
-#include <charconv>
 #include <cmath>
 
+#include "app/script/script_numbers.hpp"
 #include "app/script/script_runner.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -25,13 +25,7 @@ void inputCommand(const ScriptArgs& args, ScriptContext& ctx) {
     input.clearOverride(name);
     return;
   }
-  float value = 0;
-  const char* begin = word.text.data();
-  const char* end = begin + word.text.size();
-  auto [stop, err] = std::from_chars(begin, end, value);
-  if (err != std::errc() || stop != end || !std::isfinite(value))
-    ctx.fail("\"" + word.text + "\" is not a number or none");
-  input.setOverride(name, value);
+  input.setOverride(name, floatArg(ctx, word, "a number or none"));
 }
 
 // Presses or lets go of a key: `key LeftShift down`, `key W up`, `key 304 down`.
@@ -69,12 +63,7 @@ void padCommand(const ScriptArgs& args, ScriptContext& ctx) {
     ctx.requireArgs(args, 3, 3, "axis N VALUE");
     const std::string& n = args[1].text;
     if (n.size() != 1 || n[0] < '0' || n[0] > '3') ctx.fail("\"" + n + "\" is not a pad axis (0 to 3)");
-    float value = 0;
-    const std::string& v = args[2].text;
-    auto [stop, err] = std::from_chars(v.data(), v.data() + v.size(), value);
-    if (err != std::errc() || stop != v.data() + v.size() || !std::isfinite(value) || value < -1 || value > 1)
-      ctx.fail("\"" + v + "\" is not a number from -1 to 1");
-    input.setGamepadAxis(n[0] - '0', value);
+    input.setGamepadAxis(n[0] - '0', floatArg(ctx, args[2], -1, 1, "a number from -1 to 1"));
   } else if (what == "over") {
     ctx.requireArgs(args, 2, 2, "over PATH|none");
     const auto& pointer = ui.gamepadPointer();
@@ -101,14 +90,10 @@ void touchCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 4, 4, "down|move|up FINGER X Y");
   const std::string& what = args[0].text;
   if (what != "down" && what != "move" && what != "up") ctx.fail("\"" + what + "\" is not down, move or up");
-  auto number = [&](const std::string& text, float& out) {
-    auto [stop, err] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return err == std::errc() && stop == text.data() + text.size() && std::isfinite(out);
-  };
   float finger = 0, x = 0, y = 0;
-  if (!number(args[1].text, finger) || finger < 0 || finger > 1000 || finger != std::floor(finger))
+  if (!readFloat(args[1].text, finger) || finger < 0 || finger > 1000 || finger != std::floor(finger))
     ctx.fail("\"" + args[1].text + "\" is not a finger number from 0 to 1000");
-  if (!number(args[2].text, x) || !number(args[3].text, y))
+  if (!readFloat(args[2].text, x) || !readFloat(args[3].text, y))
     ctx.fail("\"" + args[2].text + " " + args[3].text + "\" is not a point in pixels");
   engine::InputSystem::of(ctx.world());
   auto& ui = engine::UiSystem::of(ctx.world());

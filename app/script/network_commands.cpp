@@ -2,11 +2,10 @@
 // on a simulated clock far ahead of any real transfer, so a script that checks what an
 // answer did first lets the answers arrive.
 #include <chrono>
-#include <cmath>
 #include <thread>
 
+#include "app/script/script_numbers.hpp"
 #include "app/script/script_runner.hpp"
-#include "app/script/value_text.hpp"
 #include "platform/services.hpp"
 
 namespace renovo::app {
@@ -24,9 +23,7 @@ std::vector<std::string> inFlight() {
 
 void waitNetwork(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "S, seconds of real time at most");
-  double seconds = 0;
-  if (!parseFloat(args[0].text, seconds) || !std::isfinite(seconds) || seconds < 0 || seconds > 3600)
-    ctx.fail("\"" + args[0].text + "\" is not a number of seconds from 0 to 3600");
+  const double seconds = numberArg(ctx, args[0], 0, 3600, "a number of seconds from 0 to 3600");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     const std::vector<std::string> busy = inFlight();

@@ -4,8 +4,8 @@
 // `expect-notifications N` checks how many wait to be shown, and `alert TEXT` and
 // `notice TEXT SECONDS` raise an alert, whose OK and Cancel log "Alert OK" and
 // "Alert Cancel".
+#include "app/script/script_numbers.hpp"
 #include "app/script/script_runner.hpp"
-#include "app/script/value_text.hpp"
 #include "device/simulated_local_clock.hpp"
 #include "platform/log.hpp"
 #include "platform/services.hpp"
@@ -19,10 +19,9 @@ namespace {
 void clockCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 2, 2, "forward SECONDS");
   if (args[0].text != "forward") ctx.fail("wants forward, not \"" + args[0].text + "\"");
-  std::int64_t seconds = 0;
   // Up to about 300 years: far enough for any schedule, short of the calendar's edge.
-  if (!parseInt(args[1].text, seconds) || seconds < 0 || seconds > std::int64_t{10'000'000'000})
-    ctx.fail("\"" + args[1].text + "\" is not a number of seconds from 0 to 10000000000");
+  const std::int64_t seconds =
+      wholeArg(ctx, args[1], 0, 10'000'000'000, "a number of seconds from 0 to 10000000000");
   auto* clock = dynamic_cast<device::SimulatedLocalClock*>(Services::current().clock);
   if (!clock) ctx.fail("the local clock is the system's; only headless play can move it");
   clock->jump(seconds);
@@ -40,8 +39,7 @@ void remindersCommand(const ScriptArgs& args, ScriptContext& ctx) {
 
 void expectNotificationsCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 1, 1, "N");
-  std::int64_t want = 0;
-  if (!parseInt(args[0].text, want) || want < 0) ctx.fail("\"" + args[0].text + "\" is not a count");
+  const std::int64_t want = countArg(ctx, args[0]);
   LocalNotificationService* service = Services::current().notifications;
   if (!service) ctx.fail("no local-notification service is installed");
   const auto found = static_cast<std::int64_t>(service->scheduledNotifications().size());
@@ -56,9 +54,7 @@ void alertCommand(const ScriptArgs& args, ScriptContext& ctx) {
 
 void noticeCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 2, 2, "TEXT SECONDS");
-  std::int64_t seconds = 0;
-  if (!parseInt(args[1].text, seconds) || seconds < 0 || seconds > 86400)
-    ctx.fail("\"" + args[1].text + "\" is not a number of seconds from 0 to 86400");
+  const std::int64_t seconds = wholeArg(ctx, args[1], 0, 86400, "a number of seconds from 0 to 86400");
   studio::AlertManager::SharedInstance()->ShowAlertWithoutButtonsAndtimeout(args[0].text, static_cast<int>(seconds));
 }
 

@@ -1,8 +1,6 @@
 // Script commands that ask the physics world: `expect-hit OX OY OZ DX DY DZ LENGTH PATH`.
-#include <cmath>
-
+#include "app/script/script_numbers.hpp"
 #include "app/script/script_runner.hpp"
-#include "app/script/value_text.hpp"
 #include "engine/physics/hit_query.hpp"
 
 namespace renovo::app {
@@ -14,11 +12,7 @@ namespace {
 void expectHitCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 8, 8, "OX OY OZ DX DY DZ LENGTH PATH|none");
   float v[7];
-  for (int i = 0; i < 7; ++i) {
-    double d = 0;
-    if (!parseFloat(args[i].text, d) || !std::isfinite(d)) ctx.fail("\"" + args[i].text + "\" is not a number");
-    v[i] = static_cast<float>(d);
-  }
+  for (int i = 0; i < 7; ++i) v[i] = floatArg(ctx, args[i], "a number");
   const Vec3 origin(v[0], v[1], v[2]), direction(v[3], v[4], v[5]);
   if (glm::length(direction) == 0) ctx.fail("the direction is zero");
   if (v[6] < 0) ctx.fail("the length must be at least 0");

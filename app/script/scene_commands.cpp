@@ -5,8 +5,8 @@
 // must see the same frames on any machine).
 #include <functional>
 
+#include "app/script/script_numbers.hpp"
 #include "app/script/script_runner.hpp"
-#include "engine/core/value_reader.hpp"
 #include "engine/core/world.hpp"
 
 namespace renovo::app {
@@ -23,7 +23,7 @@ void expectSceneCommand(const ScriptArgs& args, ScriptContext& ctx) {
 void expectCountCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 2, 2, "PATH N");
   std::int64_t want = 0;
-  if (!engine::parseInt(args[1].text, want) || want < 0) ctx.fail("N must be a whole number from 0");
+  if (!readCount(args[1].text, want)) ctx.fail("N must be a whole number from 0");
   std::int64_t found = 0;
   std::function<void(GameObject&)> visit = [&](GameObject& o) {
     if (o.path() == args[0].text) ++found;

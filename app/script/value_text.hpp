@@ -21,12 +21,6 @@ namespace renovo::app {
 // Floats within this of each other compare equal.
 inline constexpr double kFloatTolerance = 0.0001;
 
-// The text rules are the value reader's, shared with scene files and callback bindings.
-using engine::describeType;
-using engine::parseBool;
-using engine::parseFloat;
-using engine::parseInt;
-
 // The path an object, a transform or a component reads as; "none" for null.
 std::string objectPath(const Object* object);
 
