@@ -1,7 +1,5 @@
 #include "app/inspect/save_dump.hpp"
 
-#include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/inspect/json_number.hpp"
 #include "gameplay/save.hpp"
 #include "platform/log.hpp"
 #include "platform/nrbf.hpp"
@@ -26,15 +25,6 @@ constexpr std::uintmax_t kMaxFile = std::uintmax_t{64} << 20;
 // Empty when `root` is a save record, else why not.
 std::string notASave(const GraphObject& root) { return gameplay::saveFromGraph(root).error; }
 
-// A float as its shortest text reads back: 0.1f prints as 0.1, not as the double nearest it.
-Json floatJson(float f) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
-  if (ec != std::errc()) return Json(static_cast<double>(f));
-  *end = '\0';
-  return Json(std::strtod(text, nullptr));
-}
-
 Json toJson(const GraphValue& v);
 
 Json toJson(const GraphObject& o) {
@@ -48,16 +38,16 @@ Json toJson(const GraphValue& v) {
       [](const auto& x) -> Json {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-        else if constexpr (std::is_same_v<T, float>) return floatJson(x);
+        else if constexpr (std::is_same_v<T, float>) return jsonNumber(x);
         else if constexpr (std::is_same_v<T, std::vector<float>>) {
           Json a = Json::array();
-          for (float f : x) a.push_back(floatJson(f));
+          for (float f : x) a.push_back(jsonNumber(f));
           return a;
         } else if constexpr (std::is_same_v<T, GraphFloatLists>) {
           Json a = Json::array();
           for (const auto& inner : x) {
             Json row = Json::array();
-            for (float f : inner) row.push_back(floatJson(f));
+            for (float f : inner) row.push_back(jsonNumber(f));
             a.push_back(std::move(row));
           }
           return a;

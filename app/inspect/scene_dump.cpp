@@ -1,14 +1,11 @@
 #include "app/inspect/scene_dump.hpp"
 
-#include <cmath>
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
+#include "app/inspect/json_number.hpp"
 #include "app/script/value_text.hpp"
 #include "engine/core/world.hpp"
 #include "platform/reflection.hpp"
-#include "platform/text.hpp"
 
 namespace renovo::app {
 
@@ -16,11 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-// The shortest text of a float, as a JSON number: 0.1f reads 0.1, not 0.10000000149011612.
-json number(double v) {
-  if (!std::isfinite(v)) return nullptr;
-  return std::strtod(toText(v).c_str(), nullptr);
-}
+// No -0: poses and fields read as the log writes them.
+json number(double v) { return jsonNumber(v == 0 ? 0.0 : v); }
 
 json toJson(const Value& value) {
   struct Visitor {
