@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/overlay/overlay_parts.hpp"
 #include "device/simulated_ad_network.hpp"
 #include "device/simulated_in_app_review.hpp"
 #include "engine/core/world.hpp"
@@ -20,60 +21,18 @@ using device::SimulatedAdNetwork;
 // covers it, as a phone starts an ad over the store's dialog, until it closes.
 constexpr int kBannerOrder = 0, kDialogOrder = 1, kAdOrder = 2;
 
+using overlay::button;
+using overlay::child;
+using overlay::filling;
+using overlay::image;
+using overlay::text;
+
 // A view that takes all input while it shows, or, for the banner, a strip beside the game.
 GameObject* canvas(const std::string& name, int sortingOrder, bool modal) {
-  GameObject* root = GameObject::create(name);
-  auto* c = root->addComponent<Canvas>();
-  c->sortingLayer = SortingLayer::Ads;
-  c->sortingOrder = sortingOrder;
+  GameObject* root = overlay::canvas(engine::World::require(), name, SortingLayer::Ads, sortingOrder);
   root->addComponent<CanvasHitTester>();
   if (modal) root->addComponent<ModalPanel>();
-  keepAcrossScenes(root);
   return root;
-}
-
-GameObject* child(GameObject& parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
-                  Vec2 position, Vec2 size) {
-  GameObject* o = engine::World::require().createObject(name, *parent.scene(), &parent.transform());
-  auto* layout = o->addComponent<RectLayout>();
-  layout->anchorMin = anchorMin;
-  layout->anchorMax = anchorMax;
-  layout->pivot = pivot;
-  layout->anchoredPosition = position;
-  layout->sizeDelta = size;
-  return o;
-}
-
-GameObject* filling(GameObject& parent, const std::string& name) {
-  return child(parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-}
-
-Text* text(GameObject& o, const std::string& words, int size, Color color, TextAnchor alignment, bool bold = false) {
-  auto* t = o.addComponent<Text>();
-  t->text = words;
-  t->fontSize = size;
-  t->color = color;
-  t->alignment = alignment;
-  t->bold = bold;
-  t->raycastTarget = false;
-  return t;
-}
-
-Image* image(GameObject& o, Color color, bool catchesPointers = true) {
-  auto* i = o.addComponent<Image>();
-  i->color = color;
-  i->raycastTarget = catchesPointers;
-  return i;
-}
-
-Button* button(GameObject& parent, const std::string& name, const std::string& label, Vec2 anchor, Vec2 position,
-               Vec2 size, Color fill, Color ink) {
-  GameObject* o = child(parent, name, anchor, anchor, {0.5f, 0.5f}, position, size);
-  image(*o, fill);
-  auto* b = o->addComponent<Button>();
-  GameObject* caption = filling(*o, "Label");
-  text(*caption, label, static_cast<int>(size.y * 0.5f), ink, TextAnchor::MiddleCenter, true);
-  return b;
 }
 
 // Escape backs out of the view by `button`, as it backs out of the game's pause.

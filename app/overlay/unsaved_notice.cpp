@@ -1,7 +1,7 @@
 #include "app/overlay/unsaved_notice.hpp"
 
+#include "app/overlay/overlay_parts.hpp"
 #include "engine/core/world.hpp"
-#include "platform/ui.hpp"
 
 namespace renovo::app {
 
@@ -10,34 +10,15 @@ std::string unsavedNotice(const std::string& dataDir) {
 }
 
 GameObject& showUnsavedNotice(engine::World& world, const std::string& text) {
-  Scene& kept = world.persistentScene();
-  GameObject& root = *world.createObject("Unsaved Notice", kept);
   // A notice: drawn with the alerts, over every canvas of the game, and never in the way.
-  root.addComponent<Canvas>()->sortingLayer = SortingLayer::Alerts;
+  GameObject& root = *overlay::canvas(world, "Unsaved Notice", SortingLayer::Alerts);
   auto* scaler = root.addComponent<CanvasScaler>();
   scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {1280, 720};
   scaler->matchWidthOrHeight = 0.5f;
-
-  GameObject& band = *world.createObject("Band", kept, &root.transform());
-  auto* layout = band.addComponent<RectLayout>();
-  layout->anchorMin = {0, 1};
-  layout->anchorMax = {1, 1};
-  layout->pivot = {0.5f, 1};
-  layout->anchoredPosition = {0, -16};
-  layout->sizeDelta = {-64, 56};
-  auto* shade = band.addComponent<Image>();
-  shade->color = Color(0.08f, 0.08f, 0.1f, 0.85f);
-  shade->raycastTarget = false;
-
-  GameObject& line = *world.createObject("Message", kept, &band.transform());
-  auto* message = line.addComponent<Text>();
-  message->text = text;
-  message->fontSize = 22;
-  message->alignment = TextAnchor::MiddleCenter;
-  message->color = Color(1, 0.9f, 0.55f, 1);
-  message->raycastTarget = false;
-
+  GameObject& band = *overlay::child(root, "Band", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-64, 56});
+  overlay::image(band, Color(0.08f, 0.08f, 0.1f, 0.85f), false);
+  overlay::text(*overlay::object(band, "Message"), text, 22, Color(1, 0.9f, 0.55f, 1), TextAnchor::MiddleCenter);
   world.destroyLater(&root, kUnsavedNoticeSeconds);
   return root;
 }
