@@ -81,9 +81,11 @@ int runWindowMode(const AppOptions& options) {
     return 1;
   }
   render->setViewport(window->drawableWidth(), window->drawableHeight());
-  // The option wins over the player's stored setting.
+  // The option wins over the player's stored setting; with no store, full size.
+  SettingsStore* stored = Services::current().settings;
   render->setRenderScale(options.renderScale > 0 ? options.renderScale
-                                                 : engine::storedRenderScale(Services::settingsStore()));
+                         : stored                ? engine::storedRenderScale(*stored)
+                                                 : engine::kMaxRenderScale);
   render->attach();
   if (!session->storageNotice().empty()) showUnsavedNotice(world, session->storageNotice());
   // A player sees the ads and the rating dialog, and closes them.
