@@ -3,10 +3,10 @@
 #include <iostream>
 
 #include "app/headless.hpp"
-#include "app/notifications_command.hpp"
+#include "app/inspect/notifications_list.hpp"
+#include "app/inspect/save_dump.hpp"
+#include "app/inspect/settings_query.hpp"
 #include "app/options.hpp"
-#include "app/save_dump_command.hpp"
-#include "app/settings_command.hpp"
 #include "app/window_mode.hpp"
 
 namespace renovo::app {

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <thread>
 
-#include "app/ad_views.hpp"
-#include "app/script_runner.hpp"
+#include "app/overlay/ad_views.hpp"
+#include "app/script/script_runner.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
 #include "device/default_services.hpp"

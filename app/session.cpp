@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "ads/classes.hpp"
-#include "app/notification_notice.hpp"
-#include "app/unsaved_notice.hpp"
+#include "app/overlay/notification_notice.hpp"
+#include "app/overlay/unsaved_notice.hpp"
 #include "device/atomic_replace.hpp"
 #include "device/config_file.hpp"
 #include "device/data_file.hpp"

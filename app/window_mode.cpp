@@ -8,20 +8,20 @@
 #include <memory>
 #include <thread>
 
-#include "app/ad_views.hpp"
 #include "app/headless.hpp"
+#include "app/overlay/ad_views.hpp"
+#include "app/overlay/unsaved_notice.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
-#include "app/unsaved_notice.hpp"
+#include "device/default_services.hpp"
+#include "device/file_log_sink.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/render_scale.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/window/window.hpp"
-#include "device/default_services.hpp"
-#include "device/file_log_sink.hpp"
-#include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 
@@ -81,9 +81,11 @@ int runWindowMode(const AppOptions& options) {
     return 1;
   }
   render->setViewport(window->drawableWidth(), window->drawableHeight());
-  // The option wins over the player's stored setting.
+  // The option wins over the player's stored setting; with no store, full size.
+  SettingsStore* stored = Services::current().settings;
   render->setRenderScale(options.renderScale > 0 ? options.renderScale
-                                                 : engine::storedRenderScale(Services::settingsStore()));
+                         : stored                ? engine::storedRenderScale(*stored)
+                                                 : engine::kMaxRenderScale);
   render->attach();
   if (!session->storageNotice().empty()) showUnsavedNotice(world, session->storageNotice());
   // A player sees the ads and the rating dialog, and closes them.

@@ -1,5 +1,7 @@
-file(GLOB _app_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
-list(FILTER _app_srcs EXCLUDE REGEX ".*/main\\.cpp$")
+# app/ holds the run modes and main; its folders the script runner (script/), the
+# inspection commands (inspect/) and what is drawn over the game (overlay/).
+file(GLOB_RECURSE _app_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
+list(REMOVE_ITEM _app_srcs ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
 add_library(renovo_app STATIC ${_app_srcs})
 target_include_directories(renovo_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(renovo_app PRIVATE ${RENOVO_WARNINGS})

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/script_parser.hpp"
+#include "app/script/script_parser.hpp"
 
 namespace renovo::fuzz {
 

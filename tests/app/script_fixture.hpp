@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/gadgets.hpp"
-#include "app/script_runner.hpp"
+#include "app/script/script_runner.hpp"
 #include "engine/core/world.hpp"
 #include "platform/log.hpp"
 #include "platform/settings.hpp"

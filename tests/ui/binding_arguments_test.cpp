@@ -2,7 +2,7 @@
 // rules and resolve CLASS.OPERATION the same way, with the same messages.
 #include <gtest/gtest.h>
 
-#include "app/script_runner.hpp"
+#include "app/script/script_runner.hpp"
 #include "platform/callbacks.hpp"
 #include "ui/ui_probe.hpp"
 

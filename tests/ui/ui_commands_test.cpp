@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/script_runner.hpp"
+#include "app/script/script_runner.hpp"
 #include "ui/ui_probe.hpp"
 
 namespace renovo::test {

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "ads/classes.hpp"
-#include "app/script_runner.hpp"
+#include "app/script/script_runner.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/ui_tree.hpp"
