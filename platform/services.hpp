@@ -31,19 +31,6 @@ struct Services {
   TextConverter* text = nullptr;
   DeploymentConfig config;
 
-  // Going: the last callers move to Services::current()
-  static SettingsStore& settingsStore();
-  static Files& fileSystem();
-  static RandomSource& randomSource();
-  static LocalClock& localClock();
-  static LinkOpener& linkOpener();
-  static AdNetwork& adMediation();
-  static InAppReview& inAppReview();
-  static LocalNotificationService& localNotifications();
-  static HttpClient& httpClient();
-  static ImageDownloader& imageDownloader();
-  static TextConverter& textConverter();
-
   // The deployment configuration always exists (empty until one is read).
   static const DeploymentConfig& deployment();
 

@@ -2,7 +2,7 @@
 
 #include "ads/applovin_ads_manager.hpp"
 #include "app/script_fixture.hpp"
-#include "app/value_text.hpp"
+#include "app/script/value_text.hpp"
 #include "engine/core/scene_file.hpp"
 #include "frontend/menu_handler.hpp"
 #include "gameplay/door_handler.hpp"
