@@ -83,9 +83,9 @@ void ApplovinAdsManager::update() {
 }
 
 // The SDK's handlers outlive nobody: each one checks that the manager is still there.
-#define RENOVO_AD_HANDLER(member)                                                     \
-  [self](const auto&... args) {                                                       \
-    if (self) self->member(args...);                                                  \
+#define RENOVO_AD_HANDLER(member)    \
+  [self](const auto&... args) {      \
+    if (self) self->member(args...); \
   }
 
 void ApplovinAdsManager::InitializeInterstitialAds() {
@@ -167,9 +167,7 @@ void ApplovinAdsManager::HideBannerAds() {
 
 // ---- loading and retrying ----
 
-float ApplovinAdsManager::retryDelay(int attempts) {
-  return static_cast<float>(std::pow(2.0, std::min(6, attempts)));
-}
+float ApplovinAdsManager::retryDelay(int attempts) { return static_cast<float>(std::pow(2.0, std::min(6, attempts))); }
 
 void ApplovinAdsManager::LoadInterstitial() {
   if (AdNetwork* sdk = network()) sdk->loadInterstitial(adUnitIdInter);
@@ -230,22 +228,21 @@ void ApplovinAdsManager::OnBannerAdExpandedEvent(const std::string&, const AdInf
 void ApplovinAdsManager::OnBannerAdCollapsedEvent(const std::string&, const AdInfo&) {}
 
 const ClassInfo& ApplovinAdsManager::staticClass() {
-  static const ClassInfo& info =
-      ClassBuilder<ApplovinAdsManager>("ApplovinAdsManager")
-          .readOnly("timer", &ApplovinAdsManager::timer)
-          .readOnly("retryAttempt", &ApplovinAdsManager::retryAttempt)
-          .readOnly("retryAttemptRewarded", &ApplovinAdsManager::retryAttemptRewarded)
-          .op("ShowInterstitialAd", &ApplovinAdsManager::ShowInterstitialAd)
-          .op("ShowRewardedAd", &ApplovinAdsManager::ShowRewardedAd)
-          .op("isInterstitialAdAvailable", &ApplovinAdsManager::isInterstitialAdAvailable)
-          .op("ShowBannerAds", &ApplovinAdsManager::ShowBannerAds)
-          .op("HideBannerAds", &ApplovinAdsManager::HideBannerAds)
-          .op("InitializeInterstitialAds", &ApplovinAdsManager::InitializeInterstitialAds)
-          .op("InitializeRewardedAds", &ApplovinAdsManager::InitializeRewardedAds)
-          .op("InitializeBannerAds", &ApplovinAdsManager::InitializeBannerAds)
-          .op("LoadInterstitial", &ApplovinAdsManager::LoadInterstitial)
-          .op("LoadRewardedAd", &ApplovinAdsManager::LoadRewardedAd)
-          .build();
+  static const ClassInfo& info = ClassBuilder<ApplovinAdsManager>("ApplovinAdsManager")
+                                     .readOnly("timer", &ApplovinAdsManager::timer)
+                                     .readOnly("retryAttempt", &ApplovinAdsManager::retryAttempt)
+                                     .readOnly("retryAttemptRewarded", &ApplovinAdsManager::retryAttemptRewarded)
+                                     .op("ShowInterstitialAd", &ApplovinAdsManager::ShowInterstitialAd)
+                                     .op("ShowRewardedAd", &ApplovinAdsManager::ShowRewardedAd)
+                                     .op("isInterstitialAdAvailable", &ApplovinAdsManager::isInterstitialAdAvailable)
+                                     .op("ShowBannerAds", &ApplovinAdsManager::ShowBannerAds)
+                                     .op("HideBannerAds", &ApplovinAdsManager::HideBannerAds)
+                                     .op("InitializeInterstitialAds", &ApplovinAdsManager::InitializeInterstitialAds)
+                                     .op("InitializeRewardedAds", &ApplovinAdsManager::InitializeRewardedAds)
+                                     .op("InitializeBannerAds", &ApplovinAdsManager::InitializeBannerAds)
+                                     .op("LoadInterstitial", &ApplovinAdsManager::LoadInterstitial)
+                                     .op("LoadRewardedAd", &ApplovinAdsManager::LoadRewardedAd)
+                                     .build();
   return info;
 }
 

@@ -19,10 +19,8 @@ int playScriptFile(engine::World& world, const std::string& path, std::function<
   ScriptRunner runner(world);
   runner.setFrameHook(std::move(frameHook));
   const ScriptResult r = runner.runFile(path);
-  if (r.passed())
-    report << "renovo: " << path << " held (" << r.commands << " commands, " << r.frames << " frames)\n";
-  else
-    report << "renovo: " << r.message << "\n";
+  if (r.passed()) report << "renovo: " << path << " held (" << r.commands << " commands, " << r.frames << " frames)\n";
+  else report << "renovo: " << r.message << "\n";
   return r.exitCode();
 }
 
@@ -36,7 +34,8 @@ int runHeadless(const AppOptions& options) {
   clearStopRequest();
   installStopSignals();
   if (!options.scriptPath.empty())
-    return playScriptFile(world, options.scriptPath, [] { return !stopRequested(); }, std::cerr);
+    return playScriptFile(
+        world, options.scriptPath, [] { return !stopRequested(); }, std::cerr);
 
   // Nobody reads the capture in an open-ended run.
   Log::setCaptureEnabled(false);

@@ -56,7 +56,8 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
         device::quotedPath(options.dataDir));
   s->services_->recordLinks = simulatedClock;
   AppSession* session = s.get();
-  if (simulatedClock) s->services_->useSimulatedClock([session] { return session->world_ ? session->world_->clock().realTime : 0.0; });
+  if (simulatedClock)
+    s->services_->useSimulatedClock([session] { return session->world_ ? session->world_->clock().realTime : 0.0; });
   else s->services_->notifications.setSink((s->notificationSink_ = desktopNotificationSink()).get());
   s->services_->install();
   // Every class a scene may name is known before the first scene loads.
@@ -82,8 +83,7 @@ std::unique_ptr<AppSession> AppSession::open(const AppOptions& options, bool sim
   }
   if (const std::string& problem = s->services_->adNetwork.startupProblem(); configured && !problem.empty())
     log("Ads are off: " + problem);
-  if (const std::string& problem = s->services_->http.caProblem(); !problem.empty())
-    log("In-house ads: " + problem);
+  if (const std::string& problem = s->services_->http.caProblem(); !problem.empty()) log("In-house ads: " + problem);
   // The device stand-ins answer on the main thread, before each frame's input.
   engine::World* world = s->world_.get();
   device::DeviceServices* services = s->services_.get();

@@ -118,7 +118,8 @@ int runWindowMode(const AppOptions& options) {
   }
   window->pumpEvents(world);
   const bool counted = options.frames >= 0;
-  const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60));
+  const auto step =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60));
   auto next = std::chrono::steady_clock::now();
   for (std::int64_t i = 0; !counted || i < options.frames; ++i) {
     world.frame();

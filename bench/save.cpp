@@ -174,13 +174,12 @@ void BM_CrowdedLoad(benchmark::State& state) {
   Files* files = Services::current().files;
   if (!bench.ready() || !files || !bench.game().SaveGame())
     return state.SkipWithError("the save file could not be written");
-  const SaveReadResult house = readSaveFile(
-      [&] {
-        std::string bytes;
-        auto in = files->openRead(bench.savePath());
-        for (char c; in && in->get(c);) bytes += c;
-        return bytes;
-      }());
+  const SaveReadResult house = readSaveFile([&] {
+    std::string bytes;
+    auto in = files->openRead(bench.savePath());
+    for (char c; in && in->get(c);) bytes += c;
+    return bytes;
+  }());
   if (!house.save) return state.SkipWithError("the save file could not be read");
   bench.clearPurchases();
   bench.world().runFrames(1);

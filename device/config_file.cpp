@@ -3,9 +3,9 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -55,8 +55,8 @@ constexpr NumberField kNumberFields[] = {
     {"ad_network", "initialization_delay", [](DeploymentConfig& c) { return &c.adNetwork.initializationDelay; }, 0,
      3600},
     {"ad_network", "load_latency", [](DeploymentConfig& c) { return &c.adNetwork.loadLatency; }, 0, 3600},
-    {"ad_network", "interstitial_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.interstitialFillRate; },
-     0, 1},
+    {"ad_network", "interstitial_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.interstitialFillRate; }, 0,
+     1},
     {"ad_network", "rewarded_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.rewardedFillRate; }, 0, 1},
     {"ad_network", "banner_fill_rate", [](DeploymentConfig& c) { return &c.adNetwork.bannerFillRate; }, 0, 1},
     {"ad_network", "rewarded_ad_length", [](DeploymentConfig& c) { return &c.adNetwork.rewardedAdLength; }, 0, 3600},

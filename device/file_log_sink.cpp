@@ -17,8 +17,8 @@ namespace renovo::device {
 int openDataLogFile(const std::string& path, std::string& error) {
   // DATA_DIR/logs/NAME: the data folder's one file layer checks the logs folder too.
   const std::filesystem::path file(path), logs = file.parent_path();
-  DataFile opened = openDataFile(logs.parent_path().string(), (logs.filename() / file.filename()).string(),
-                                 DataFileMode::Append);
+  DataFile opened =
+      openDataFile(logs.parent_path().string(), (logs.filename() / file.filename()).string(), DataFileMode::Append);
   if (!opened.fd) {
     error = opened.refusal;
     return -1;

@@ -14,13 +14,12 @@ namespace renovo::device {
 namespace {
 
 // Exactly one of the two value columns is set; which one is the key's type.
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS settings ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " int_value INTEGER,"
-    " string_value TEXT,"
-    " CHECK ((int_value IS NULL) <> (string_value IS NULL))"
-    ") WITHOUT ROWID";
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS settings ("
+                                     " key TEXT PRIMARY KEY NOT NULL,"
+                                     " int_value INTEGER,"
+                                     " string_value TEXT,"
+                                     " CHECK ((int_value IS NULL) <> (string_value IS NULL))"
+                                     ") WITHOUT ROWID";
 
 // Leaves a reused statement ready for the next call whatever path the caller takes.
 class StatementUse {
@@ -67,8 +66,8 @@ SettingEntry valueAt(sqlite3_stmt* statement, int column) {
 // "ok", "empty" (no tables at all) or why the file is not a settings store.
 std::string checkSchema(sqlite3* db) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT count(*), count(CASE WHEN name = 'settings' THEN 1 END) FROM sqlite_master",
-                         -1, &statement, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, "SELECT count(*), count(CASE WHEN name = 'settings' THEN 1 END) FROM sqlite_master", -1,
+                         &statement, nullptr) != SQLITE_OK) {
     return sqlite3_errmsg(db);
   }
   std::string verdict;
@@ -169,9 +168,8 @@ std::string SqliteSettingsStore::open(const std::string& filename, bool checkExi
 
   const std::pair<sqlite3_stmt**, const char*> prepared[] = {
       {&statements_.select, "SELECT int_value, string_value FROM settings WHERE key = ?1"},
-      {&statements_.setInt,
-       "INSERT INTO settings (key, int_value, string_value) VALUES (?1, ?2, NULL)"
-       " ON CONFLICT (key) DO UPDATE SET int_value = excluded.int_value, string_value = NULL"},
+      {&statements_.setInt, "INSERT INTO settings (key, int_value, string_value) VALUES (?1, ?2, NULL)"
+                            " ON CONFLICT (key) DO UPDATE SET int_value = excluded.int_value, string_value = NULL"},
       {&statements_.setString,
        "INSERT INTO settings (key, int_value, string_value) VALUES (?1, NULL, ?2)"
        " ON CONFLICT (key) DO UPDATE SET int_value = NULL, string_value = excluded.string_value"},

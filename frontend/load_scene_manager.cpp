@@ -35,10 +35,9 @@ void LoadSceneManager::LoadScene(int SceneNumber, LoadingScriptDelegate callback
 void LoadSceneManager::showLoadingCanvas() {
   auto canvas = Resources::load<Template>(CanvasTemplate);
   if (!canvas) {
-    reportMissing("LoadSceneManager.LoadScene", "there is no " + std::string(CanvasTemplate) +
-                                                    " template, loading scene " +
-                                                    std::to_string(LoadingScreenSettings::sceneNumber) +
-                                                    " without the loading screen");
+    reportMissing("LoadSceneManager.LoadScene",
+                  "there is no " + std::string(CanvasTemplate) + " template, loading scene " +
+                      std::to_string(LoadingScreenSettings::sceneNumber) + " without the loading screen");
     loadWithoutLoadingScreen();
     return;
   }

@@ -40,17 +40,16 @@ void Menu_Handler::MoreGames() {
 }
 
 const ClassInfo& Menu_Handler::staticClass() {
-  static const ClassInfo& info =
-      ClassBuilder<Menu_Handler>("Menu_Handler")
-          .field("bgMusic", &Menu_Handler::bgMusic)
-          .field("loadingPanel", &Menu_Handler::loadingPanel)
-          .field("Loading_Progress_text", &Menu_Handler::Loading_Progress_text)
-          .field("loadingImg", &Menu_Handler::loadingImg)
-          .readOnly("audioSrc", &Menu_Handler::audioSrc)
-          .op("PlayLevel", &Menu_Handler::PlayLevel)
-          .op("RateUs", &Menu_Handler::RateUs)
-          .op("MoreGames", &Menu_Handler::MoreGames)
-          .build();
+  static const ClassInfo& info = ClassBuilder<Menu_Handler>("Menu_Handler")
+                                     .field("bgMusic", &Menu_Handler::bgMusic)
+                                     .field("loadingPanel", &Menu_Handler::loadingPanel)
+                                     .field("Loading_Progress_text", &Menu_Handler::Loading_Progress_text)
+                                     .field("loadingImg", &Menu_Handler::loadingImg)
+                                     .readOnly("audioSrc", &Menu_Handler::audioSrc)
+                                     .op("PlayLevel", &Menu_Handler::PlayLevel)
+                                     .op("RateUs", &Menu_Handler::RateUs)
+                                     .op("MoreGames", &Menu_Handler::MoreGames)
+                                     .build();
   return info;
 }
 

@@ -51,7 +51,8 @@ void checkLine(const app::ScriptLine& line, std::string_view raw) {
     reportFault(where(line.number) + "written back as \"" + written + "\", the words split differently");
   for (std::size_t i = 0; i < words.size(); ++i)
     if ((*back)[i].text != words[i].text)
-      reportFault(where(line.number) + "word " + std::to_string(i) + " does not survive quoteWord: \"" + written + "\"");
+      reportFault(where(line.number) + "word " + std::to_string(i) + " does not survive quoteWord: \"" + written +
+                  "\"");
 }
 
 }  // namespace

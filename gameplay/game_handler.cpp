@@ -136,8 +136,7 @@ void Game_Handler::buy(const char* operation, int listNumber, int num, Ref<GameO
   ui->PlaySound(UI_Handler::ClickSound);
   GameObject* copy = instantiate(*made);
   keep = copy;
-  if (GameObject* newItems = refs->newItems.get())
-    copy->transform().setParent(&newItems->transform(), true);
+  if (GameObject* newItems = refs->newItems.get()) copy->transform().setParent(&newItems->transform(), true);
   else reportMissing(operation, "no References.newItems to put " + copy->name() + " under");
   if (auto* item = copy->getComponent<Interactable_Item>()) item->Interact_with_Item();
   else reportMissing(operation, copy->name() + " has no Interactable_Item");
@@ -200,8 +199,8 @@ constexpr const char* SetMatsOp = "Game_Handler.SetMats";
 std::shared_ptr<Material> storedFinish(const std::vector<std::shared_ptr<Material>>& list, const char* listName,
                                        int number, const std::string& surface) {
   if (auto chosen = elementAt(list, number)) return chosen;
-  reportMissing(SetMatsOp,
-                std::string("References.") + listName + " has no element " + std::to_string(number) + " for " + surface);
+  reportMissing(SetMatsOp, std::string("References.") + listName + " has no element " + std::to_string(number) +
+                               " for " + surface);
   return nullptr;
 }
 
@@ -248,7 +247,9 @@ void Game_Handler::CheckForInteractables() {
   UI_Handler* ui = UI_Handler::sharedInstance.get();
   if (!Main_Camera || !refs || !ui) {
     reportMissingOnce(reportedNoCamera_, "Game_Handler.CheckForInteractables",
-                      !Main_Camera ? "no Main_Camera" : !refs ? "there is no References" : "there is no UI_Handler");
+                      !Main_Camera ? "no Main_Camera"
+                      : !refs      ? "there is no References"
+                                   : "there is no UI_Handler");
     return;
   }
   if (!ui->itemText || !ui->sellingMachinTxt || !ui->openBtn || !refs->headnob) {

@@ -35,10 +35,10 @@ class Game_Handler : public Component {
   static Ref<Game_Handler> sharedInstance;
 
   Ref<GameObject> player;
-  Ref<Transform> Main_Camera;  // origin and direction of the aim ray
-  RaycastHit _raycastHit;      // the latest aim ray's hit
-  LayerMask _layerMask;        // what the aim ray can hit
-  float Ray_length = 0;        // reach of the aim ray, metres
+  Ref<Transform> Main_Camera;      // origin and direction of the aim ray
+  RaycastHit _raycastHit;          // the latest aim ray's hit
+  LayerMask _layerMask;            // what the aim ray can hit
+  float Ray_length = 0;            // reach of the aim ray, metres
   Ref<GameObject> selectedObject;  // being moved or placed; the aim check waits meanwhile
   // The last object each catalogue made.
   Ref<GameObject> paintBucket;

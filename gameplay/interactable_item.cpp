@@ -77,8 +77,9 @@ void Interactable_Item::Interact_with_Item() {
   } else if (tag == "dirt" || tag == "grass") {
     self.setActive(false);
     isDisable = true;
-    if (tag == "dirt") leaveMark(References::sharedInstance ? References::sharedInstance->dustCloud : nullptr,
-                                 self.transform().position());
+    if (tag == "dirt")
+      leaveMark(References::sharedInstance ? References::sharedInstance->dustCloud : nullptr,
+                self.transform().position());
   } else if (tag == "moveable") {
     pickUp();
   } else if (tag == "paint") {

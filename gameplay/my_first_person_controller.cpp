@@ -11,11 +11,26 @@ namespace renovo::gameplay {
 
 namespace {
 // Made once, so that a frame's reads allocate nothing.
-const std::string& vertical() { static const std::string s = "Vertical"; return s; }
-const std::string& horizontal() { static const std::string s = "Horizontal"; return s; }
-const std::string& jump() { static const std::string s = "Jump"; return s; }
-const std::string& mouseX() { static const std::string s = "Mouse X"; return s; }
-const std::string& mouseY() { static const std::string s = "Mouse Y"; return s; }
+const std::string& vertical() {
+  static const std::string s = "Vertical";
+  return s;
+}
+const std::string& horizontal() {
+  static const std::string s = "Horizontal";
+  return s;
+}
+const std::string& jump() {
+  static const std::string s = "Jump";
+  return s;
+}
+const std::string& mouseX() {
+  static const std::string s = "Mouse X";
+  return s;
+}
+const std::string& mouseY() {
+  static const std::string s = "Mouse Y";
+  return s;
+}
 }  // namespace
 
 Ref<MyFirstPersonController> MyFirstPersonController::SharedInstance;
@@ -61,19 +76,18 @@ void MyFirstPersonController::update() {
 }
 
 const ClassInfo& MyFirstPersonController::staticClass() {
-  static const ClassInfo& info =
-      ClassBuilder<MyFirstPersonController>("MyFirstPersonController")
-          .field("walkingSpeed", &MyFirstPersonController::walkingSpeed)
-          .field("runningSpeed", &MyFirstPersonController::runningSpeed)
-          .field("jumpSpeed", &MyFirstPersonController::jumpSpeed)
-          .field("gravity", &MyFirstPersonController::gravity)
-          .field("playerCamera", &MyFirstPersonController::playerCamera)
-          .field("lookSpeed", &MyFirstPersonController::lookSpeed)
-          .field("lookXLimit", &MyFirstPersonController::lookXLimit)
-          .field("moveDirection", &MyFirstPersonController::moveDirection)
-          .field("rotationX", &MyFirstPersonController::rotationX)
-          .field("screenCenterPoint", &MyFirstPersonController::screenCenterPoint)
-          .build();
+  static const ClassInfo& info = ClassBuilder<MyFirstPersonController>("MyFirstPersonController")
+                                     .field("walkingSpeed", &MyFirstPersonController::walkingSpeed)
+                                     .field("runningSpeed", &MyFirstPersonController::runningSpeed)
+                                     .field("jumpSpeed", &MyFirstPersonController::jumpSpeed)
+                                     .field("gravity", &MyFirstPersonController::gravity)
+                                     .field("playerCamera", &MyFirstPersonController::playerCamera)
+                                     .field("lookSpeed", &MyFirstPersonController::lookSpeed)
+                                     .field("lookXLimit", &MyFirstPersonController::lookXLimit)
+                                     .field("moveDirection", &MyFirstPersonController::moveDirection)
+                                     .field("rotationX", &MyFirstPersonController::rotationX)
+                                     .field("screenCenterPoint", &MyFirstPersonController::screenCenterPoint)
+                                     .build();
   return info;
 }
 

@@ -56,7 +56,10 @@ Vec3 ObjectMove::wallItemAngles(const Vec3& normal) {
 
 Vec3 ObjectMove::doorAngles(const Vec3& n) {
   const float yaw = n.z == -1 ? 180.0f : n.z == 1 ? 0.0f : n.x == -1 ? -90.0f : n.x == 1 ? 90.0f : 0.0f;
-  const float pitch = (std::fabs(n.x) == 1 || std::fabs(n.z) == 1) ? 0.0f : n.y == -1 ? 90.0f : n.y == 1 ? -90.0f : 0.0f;
+  const float pitch = (std::fabs(n.x) == 1 || std::fabs(n.z) == 1) ? 0.0f
+                      : n.y == -1                                  ? 90.0f
+                      : n.y == 1                                   ? -90.0f
+                                                                   : 0.0f;
   return {pitch, yaw, 0};
 }
 
@@ -107,7 +110,8 @@ void ObjectMove::update() {
   if (k == Kind::WallItem || k == Kind::TableItem) {
     Renderer* shape = firstChildRenderer(gameObject());
     if (!shape) {
-      reportMissingOnce(reportedNoBounds_, "ObjectMove.update", gameObject().name() + " has no first child with a renderer");
+      reportMissingOnce(reportedNoBounds_, "ObjectMove.update",
+                        gameObject().name() + " has no first child with a renderer");
       return;
     }
     const Vec3 size = shape->bounds().size();

@@ -23,10 +23,10 @@ Keys keysOf(Surface surface) {
 }
 
 const SurfaceKind Kinds[] = {
-    {Surface::Wall, "wall", Tools::Wallpaper, Interactable_Item::WallpaperCost, "Apply wallpaper", "wallpaper",
-     "walls", "wallPaperMats", &References::walls, &References::wallPaperMats},
-    {Surface::Floor, "floor", Tools::FloorTiles, Interactable_Item::FloorTilesCost, "Apply floor tiles",
-     "floor tiles", "floors", "floorTilesMats", &References::floors, &References::floorTilesMats},
+    {Surface::Wall, "wall", Tools::Wallpaper, Interactable_Item::WallpaperCost, "Apply wallpaper", "wallpaper", "walls",
+     "wallPaperMats", &References::walls, &References::wallPaperMats},
+    {Surface::Floor, "floor", Tools::FloorTiles, Interactable_Item::FloorTilesCost, "Apply floor tiles", "floor tiles",
+     "floors", "floorTilesMats", &References::floors, &References::floorTilesMats},
 };
 
 }  // namespace

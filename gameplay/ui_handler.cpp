@@ -186,8 +186,8 @@ void UI_Handler::CheckforCoins(int price) {
 void UI_Handler::AddCoins(int amount) {
   // The balance stops at the ends of its range instead of wrapping.
   const std::int64_t sum = std::int64_t{totalCoins} + amount;
-  totalCoins = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                         std::numeric_limits<int>::max()));
+  totalCoins =
+      static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   if (sharedInstance && sharedInstance->coinsTxt) sharedInstance->coinsTxt->text = "$" + std::to_string(totalCoins);
 }
 

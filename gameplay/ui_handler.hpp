@@ -29,9 +29,9 @@ class UI_Handler : public Component {
   static Ref<UI_Handler> sharedInstance;
 
   std::vector<std::shared_ptr<AudioClip>> audios;  // 0 click, 1 garbage, 2 door
-  Ref<Text3D> itemText;          // the prompt
-  Ref<Text3D> sellingMachinTxt;  // the selling machine's price display
-  Ref<Text> coinsTxt;            // "$" and the balance
+  Ref<Text3D> itemText;                            // the prompt
+  Ref<Text3D> sellingMachinTxt;                    // the selling machine's price display
+  Ref<Text> coinsTxt;                              // "$" and the balance
   Ref<GameObject> actionBtn;
   Ref<GameObject> openBtn;
   Ref<GameObject> placeObjBtn;
@@ -53,7 +53,7 @@ class UI_Handler : public Component {
   // Element i is shown while tool i is in hand: the tool bar's mark on its button.
   std::vector<Ref<GameObject>> toolHighlights;
   Tools curSelectedToolName = Tools::EmptyHand;  // written by SelectTool only
-  bool isEnoughCoins = true;  // the latest price check
+  bool isEnoughCoins = true;                     // the latest price check
   bool isToolsShown = false;
   int paintNumber = 0;  // the finish number: last bucket's paint, or last wallpaper or tiles
   int wallPaperNumber = 0;

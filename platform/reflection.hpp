@@ -286,19 +286,19 @@ struct FieldTraits<std::string> {
   }
 };
 
-#define RENOVO_PLAIN_TRAITS(T, KIND, NAME)                                                   \
-  template <>                                                                                \
-  struct FieldTraits<T> {                                                                    \
-    static constexpr bool describable = true;                                                \
+#define RENOVO_PLAIN_TRAITS(T, KIND, NAME)                                                     \
+  template <>                                                                                  \
+  struct FieldTraits<T> {                                                                      \
+    static constexpr bool describable = true;                                                  \
     static FieldType type() { return {FieldKind::KIND, NAME, nullptr, nullptr, nullptr, {}}; } \
-    static Value toValue(const T& v) { return Value(v); }                                    \
-    static bool fromValue(const Value& v, T& out) {                                          \
-      if (auto* p = v.as<T>()) {                                                             \
-        out = *p;                                                                            \
-        return true;                                                                         \
-      }                                                                                      \
-      return false;                                                                          \
-    }                                                                                        \
+    static Value toValue(const T& v) { return Value(v); }                                      \
+    static bool fromValue(const Value& v, T& out) {                                            \
+      if (auto* p = v.as<T>()) {                                                               \
+        out = *p;                                                                              \
+        return true;                                                                           \
+      }                                                                                        \
+      return false;                                                                            \
+    }                                                                                          \
   };
 RENOVO_PLAIN_TRAITS(Vec2, Vector2, "Vector2")
 RENOVO_PLAIN_TRAITS(Vec3, Vector3, "Vector3")
@@ -545,7 +545,8 @@ class ClassBuilder {
 #include "platform/resources.hpp"
 
 template <class R>
-std::shared_ptr<renovo::Resource> renovo::FieldTraits<
-    std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<renovo::Resource, R>>>::loadByName(const std::string& name) {
+std::shared_ptr<renovo::Resource>
+renovo::FieldTraits<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<renovo::Resource, R>>>::loadByName(
+    const std::string& name) {
   return renovo::Resources::load(R::Kind, name);
 }

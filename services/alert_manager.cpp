@@ -34,7 +34,8 @@ AlertController* AlertManager::makeAlert(const char* operation) {
 
 void AlertManager::ShowAlertWithText(const std::string& text, AlertControllerOKDelegate okcallback,
                                      AlertControllerCancelDelegate cancelCallback) {
-  if (AlertController* c = makeAlert("ShowAlertWithText")) c->ShowAlert(text, std::move(okcallback), std::move(cancelCallback));
+  if (AlertController* c = makeAlert("ShowAlertWithText"))
+    c->ShowAlert(text, std::move(okcallback), std::move(cancelCallback));
 }
 
 void AlertManager::ShowAlertWithOKButton(const std::string& text, AlertControllerOKDelegate okcallback) {
@@ -42,7 +43,8 @@ void AlertManager::ShowAlertWithOKButton(const std::string& text, AlertControlle
 }
 
 void AlertManager::ShowAlertWithoutButtonsAndtimeout(const std::string& text, int timeout) {
-  if (AlertController* c = makeAlert("ShowAlertWithoutButtonsAndtimeout")) c->ShowAlertWithoutButtonsAndtimeout(text, timeout);
+  if (AlertController* c = makeAlert("ShowAlertWithoutButtonsAndtimeout"))
+    c->ShowAlertWithoutButtonsAndtimeout(text, timeout);
 }
 
 const ClassInfo& AlertManager::staticClass() {

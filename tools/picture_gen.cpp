@@ -63,7 +63,8 @@ void stamp(PictureCanvas& canvas, TTF_Font* font, const std::string& text, float
 }
 
 void drawText(PictureCanvas& canvas, const json& t) {
-  if (!t.is_object() || !t.contains("text") || !t["text"].is_string()) throw std::runtime_error("a text needs \"text\"");
+  if (!t.is_object() || !t.contains("text") || !t["text"].is_string())
+    throw std::runtime_error("a text needs \"text\"");
   const int size = t.value("size", 32);
   TTF_Font* font = TTF_OpenFont(fontPath(t.value("bold", false)).c_str(), size);
   if (!font) throw std::runtime_error(std::string("no font: ") + TTF_GetError());
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
       for (const json& t : recipe["texts"]) drawText(canvas, t);
       TTF_Quit();
     }
-    if (!stbi_write_png(argv[2], w, h, 4, canvas.pixels.data(), w * 4)) throw std::runtime_error("cannot write the picture");
+    if (!stbi_write_png(argv[2], w, h, 4, canvas.pixels.data(), w * 4))
+      throw std::runtime_error("cannot write the picture");
   } catch (const std::exception& e) {
     std::cerr << "renovo_picturegen: " << argv[1] << ": " << e.what() << "\n";
     return 1;

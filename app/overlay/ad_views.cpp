@@ -96,8 +96,8 @@ void AdViews::syncAd() {
     text(*countdown, "", 24, Color(0.1f, 0.45f, 0.2f, 1), TextAnchor::MiddleCenter, true);
     adCountdown_ = countdown;
     countdown->setActive(rewarded);
-    Button* close = button(*root, "Close", "X", {1, 1}, {-48, -48}, {64, 64}, Color(1, 1, 1, 0.92f),
-                           Color(0.15f, 0.15f, 0.2f, 1));
+    Button* close =
+        button(*root, "Close", "X", {1, 1}, {-48, -48}, {64, 64}, Color(1, 1, 1, 0.92f), Color(0.15f, 0.15f, 0.2f, 1));
     close->onClick.addListener([this] { network_.closeAd(); });
     // A pad closes it with B and a keyboard with Escape, as they back out of the game's panels.
     root->addComponent<GamepadShortcuts>()->b = {Ref<GameObject>(&close->gameObject())};
@@ -142,8 +142,8 @@ void AdViews::syncDialog() {
   image(*card, Color(1, 1, 1, 1), false);
   text(*child(*card, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -22}, {-40, 40}), "Enjoying Renovo?", 30,
        Color(0.13f, 0.13f, 0.13f, 1), TextAnchor::MiddleCenter, true);
-  text(*child(*card, "Question", {0, 1}, {1, 1}, {0.5f, 1}, {0, -66}, {-40, 30}),
-       "Tap a star to rate it on the store.", 20, Color(0.35f, 0.35f, 0.35f, 1), TextAnchor::MiddleCenter);
+  text(*child(*card, "Question", {0, 1}, {1, 1}, {0.5f, 1}, {0, -66}, {-40, 30}), "Tap a star to rate it on the store.",
+       20, Color(0.35f, 0.35f, 0.35f, 1), TextAnchor::MiddleCenter);
   for (int star = 1; star <= 5; ++star) {
     Button* b = button(*card, "Star " + std::to_string(star), "\xe2\x98\x85", {0.5f, 0.5f},
                        {static_cast<float>((star - 3) * 72), -8}, {60, 60}, Color(1, 1, 1, 1),

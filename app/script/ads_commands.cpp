@@ -88,7 +88,8 @@ void waitAdCommand(const ScriptArgs& args, ScriptContext& ctx) {
                                               : SimulatedAdNetwork::Format::Rewarded;
   const double end = ctx.world().clock().realTime + seconds;
   while (!network.isLoaded(which)) {
-    if (ctx.world().clock().realTime >= end - 1e-9) ctx.fail("no " + format + " ad has loaded after " + args[1].text + " s");
+    if (ctx.world().clock().realTime >= end - 1e-9)
+      ctx.fail("no " + format + " ad has loaded after " + args[1].text + " s");
     ctx.runFrames(1);
   }
 }

@@ -55,9 +55,9 @@ Value parsed(const ScriptContext& ctx, const FieldType& type, const ScriptArgs& 
 enum class Property { Active, Tag, Layer, Name, Position, Euler };
 
 bool propertyOf(const std::string& word, Property& p) {
-  static const std::pair<const char*, Property> names[] = {{"active", Property::Active},     {"tag", Property::Tag},
-                                                           {"layer", Property::Layer},       {"name", Property::Name},
-                                                           {"position", Property::Position}, {"euler", Property::Euler}};
+  static const std::pair<const char*, Property> names[] = {
+      {"active", Property::Active}, {"tag", Property::Tag},           {"layer", Property::Layer},
+      {"name", Property::Name},     {"position", Property::Position}, {"euler", Property::Euler}};
   for (const auto& [n, value] : names)
     if (word == n) {
       p = value;
@@ -281,9 +281,8 @@ void expectSetting(const ScriptArgs& args, ScriptContext& ctx) {
     if (!wantAbsent) ctx.fail("found nothing: the store holds no \"" + key + "\"");
     return;
   }
-  const std::string found = entry->type == SettingEntry::Type::Int
-                                ? "the integer " + std::to_string(entry->intValue)
-                                : "the string " + quoteWord(entry->stringValue);
+  const std::string found = entry->type == SettingEntry::Type::Int ? "the integer " + std::to_string(entry->intValue)
+                                                                   : "the string " + quoteWord(entry->stringValue);
   if (wantAbsent) ctx.fail("found " + found);
   if (entry->type == SettingEntry::Type::Int) {
     std::int64_t n;

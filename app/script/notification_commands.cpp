@@ -20,8 +20,7 @@ void clockCommand(const ScriptArgs& args, ScriptContext& ctx) {
   ctx.requireArgs(args, 2, 2, "forward SECONDS");
   if (args[0].text != "forward") ctx.fail("wants forward, not \"" + args[0].text + "\"");
   // Up to about 300 years: far enough for any schedule, short of the calendar's edge.
-  const std::int64_t seconds =
-      wholeArg(ctx, args[1], 0, 10'000'000'000, "a number of seconds from 0 to 10000000000");
+  const std::int64_t seconds = wholeArg(ctx, args[1], 0, 10'000'000'000, "a number of seconds from 0 to 10000000000");
   auto* clock = dynamic_cast<device::SimulatedLocalClock*>(Services::current().clock);
   if (!clock) ctx.fail("the local clock is the system's; only headless play can move it");
   clock->jump(seconds);

@@ -15,10 +15,10 @@ using ScriptWord = engine::TextWord;
 using ScriptArgs = std::vector<ScriptWord>;
 
 struct ScriptLine {
-  int number = 0;        // from 1
-  std::string text;      // the command as written, without comment and outer blanks
-  std::string command;   // the first word
-  ScriptArgs args;       // the words after it
+  int number = 0;       // from 1
+  std::string text;     // the command as written, without comment and outer blanks
+  std::string command;  // the first word
+  ScriptArgs args;      // the words after it
 };
 
 // The words of one line; nullopt with `error` set for an unclosed quote or a bad escape.

@@ -1,9 +1,9 @@
 // The UI's script commands: press PATH, pointer down|up PATH, toggle PATH on|off,
 // type PATH TEXT, locate PATH, and screenshot FILE (window mode).
 #include "app/script/script_runner.hpp"
-#include "engine/render/render_system.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/ui/ui_tree.hpp"
 #include "platform/log.hpp"
 #include "platform/ui.hpp"

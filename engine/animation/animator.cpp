@@ -75,8 +75,7 @@ void Animator::setController(std::shared_ptr<AnimatorController> controller) {
 
 void Animator::unknownTrigger(const std::string& name) {
   if (!controller_ || controller_->triggerNames.count(name)) return;
-  if (run_->reported.insert(name).second)
-    log(describe() + ": its controller has no trigger " + name);
+  if (run_->reported.insert(name).second) log(describe() + ": its controller has no trigger " + name);
 }
 
 void Animator::setTrigger(const std::string& name) {
@@ -155,7 +154,8 @@ void Animator::advance(float dt) {
   }
 
   const engine::anim::State& state = controller_->states[static_cast<std::size_t>(run.state)];
-  const engine::anim::Clip* clip = state.clip >= 0 ? &controller_->clips[static_cast<std::size_t>(state.clip)] : nullptr;
+  const engine::anim::Clip* clip = state.clip >= 0 ? &controller_->clips[static_cast<std::size_t>(state.clip)]
+                                                   : nullptr;
   const float before = run.time;
   run.time += std::max(0.0f, dt * speed * state.speed);
 
@@ -236,8 +236,7 @@ void Animator::applyPose() {
         if (!comp) problem = "no " + target.component + " on " + part->gameObject().name();
         else if (!field || !animatable(field->type.kind))
           problem = target.component + " has no number field " + target.field;
-        else if (field->readOnly())
-          problem = target.component + "." + target.field + " is read-only";
+        else if (field->readOnly()) problem = target.component + "." + target.field + " is read-only";
       }
       if (!problem.empty()) {
         if (!b.reported) log(describe() + ": " + problem);

@@ -10,13 +10,9 @@
 namespace renovo {
 
 namespace {
-engine::AudioSystem* audio() {
-  return engine::AudioSystem::of(engine::World::current());
-}
+engine::AudioSystem* audio() { return engine::AudioSystem::of(engine::World::current()); }
 // Stopping needs no system made for it (a world being torn down).
-engine::AudioSystem* existingAudio() {
-  return engine::AudioSystem::find(engine::World::current());
-}
+engine::AudioSystem* existingAudio() { return engine::AudioSystem::find(engine::World::current()); }
 float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
@@ -83,7 +79,8 @@ bool AudioSource::isPlaying() const {
 int AudioSource::oneShotsPlaying() const {
   auto* sys = existingAudio();
   if (!sys) return 0;
-  return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [&](int v) { return sys->voicePlaying(v); }));
+  return static_cast<int>(
+      std::count_if(oneShots_.begin(), oneShots_.end(), [&](int v) { return sys->voicePlaying(v); }));
 }
 
 void AudioSource::onEnable() {
@@ -109,26 +106,25 @@ void AudioSource::onDisable() {
 void AudioSource::onDestroy() { onDisable(); }
 
 const ClassInfo& AudioSource::staticClass() {
-  static const ClassInfo& info =
-      ClassBuilder<AudioSource>("AudioSource")
-          .field("clip", &AudioSource::clip)
-          .field("volume", &AudioSource::volume)
-          .field("loop", &AudioSource::loop)
-          .field("playOnAwake", &AudioSource::playOnAwake)
-          .property<bool>(
-              "isPlaying", [](const AudioSource& s) { return s.isPlaying(); },
-              [](AudioSource& s, bool on) {
-                if (on && !s.isPlaying()) s.play();
-                if (!on) s.stop();
-              })
-          .property<int>(
-              "playCount", [](const AudioSource& s) { return s.playCount(); },
-              [](AudioSource& s, int n) { s.playCount_ = std::max(n, 0); })
-          .readOnly("lastClip", &AudioSource::lastClip_)
-          .op("play", &AudioSource::play)
-          .op("stop", &AudioSource::stop)
-          .op("playOneShot", &AudioSource::playOneShot)
-          .build();
+  static const ClassInfo& info = ClassBuilder<AudioSource>("AudioSource")
+                                     .field("clip", &AudioSource::clip)
+                                     .field("volume", &AudioSource::volume)
+                                     .field("loop", &AudioSource::loop)
+                                     .field("playOnAwake", &AudioSource::playOnAwake)
+                                     .property<bool>(
+                                         "isPlaying", [](const AudioSource& s) { return s.isPlaying(); },
+                                         [](AudioSource& s, bool on) {
+                                           if (on && !s.isPlaying()) s.play();
+                                           if (!on) s.stop();
+                                         })
+                                     .property<int>(
+                                         "playCount", [](const AudioSource& s) { return s.playCount(); },
+                                         [](AudioSource& s, int n) { s.playCount_ = std::max(n, 0); })
+                                     .readOnly("lastClip", &AudioSource::lastClip_)
+                                     .op("play", &AudioSource::play)
+                                     .op("stop", &AudioSource::stop)
+                                     .op("playOneShot", &AudioSource::playOneShot)
+                                     .build();
   return info;
 }
 

@@ -10,7 +10,6 @@
 
 namespace renovo::engine {
 
-
 namespace {
 
 using RemapTable = std::unordered_map<const Object*, Object*>;

@@ -101,15 +101,16 @@ class Reader {
   }
 
   const std::string& outermostOf(int entry) const {
-    while (entries_[static_cast<std::size_t>(entry)].parent >= 0) entry = entries_[static_cast<std::size_t>(entry)].parent;
+    while (entries_[static_cast<std::size_t>(entry)].parent >= 0)
+      entry = entries_[static_cast<std::size_t>(entry)].parent;
     return entries_[static_cast<std::size_t>(entry)].object->name();
   }
 
   GameObject& build(const json& j, Transform* parent, int parentEntry) {
     const Nest level(1);
     if (!j.is_object()) fail(pathOf(parentEntry), "an object entry must be a JSON object");
-    static const char* known[] = {"name", "tag", "layer", "active", "position", "euler", "scale",
-                                  "components", "children", "template"};
+    static const char* known[] = {"name",  "tag",   "layer",      "active",   "position",
+                                  "euler", "scale", "components", "children", "template"};
     const std::string parentPath = pathOf(parentEntry);
     std::string name = "GameObject";
     if (j.contains("name")) {
@@ -142,8 +143,8 @@ class Reader {
       }
       if (!tmpl) fail(path, "template \"" + tname + "\" cannot be loaded");
       if (t_depth - 1 + heightOf(tmpl->root()) > kMaxNesting)
-        fail(path, "template \"" + tname + "\" would nest objects more than " + std::to_string(kMaxNesting) +
-                       " levels deep");
+        fail(path,
+             "template \"" + tname + "\" would nest objects more than " + std::to_string(kMaxNesting) + " levels deep");
       o = &cloneQuietly(tmpl->root(), scene_, parent);
       o->setName(name);
     } else {
@@ -226,10 +227,8 @@ class Reader {
         if (f->readOnly()) fail(path, where + " is read-only");
         Value value;
         std::string error;
-        if (!readJson(f->type, v, here, value, error))
-          fail(path, where + (error.starts_with('[') ? "" : ": ") + error);
-        if (!f->set(*p.component, value))
-          fail(path, where + ": the value does not fit a " + f->type.typeName);
+        if (!readJson(f->type, v, here, value, error)) fail(path, where + (error.starts_with('[') ? "" : ": ") + error);
+        if (!f->set(*p.component, value)) fail(path, where + ": the value does not fit a " + f->type.typeName);
       }
     }
   }
@@ -299,9 +298,7 @@ class Reader {
   // References name objects of this file; resources come from the file's cache.
   ValueLookup lookup() {
     ValueLookup l;
-    l.object = [this](const std::string& target) -> GameObject* {
-      return findPath(target);
-    };
+    l.object = [this](const std::string& target) -> GameObject* { return findPath(target); };
     l.scope = " in this file";
     l.resource = [this](const FieldType& t, const std::string& name) { return resources_.load(t.typeName, name); };
     return l;
@@ -362,7 +359,8 @@ void readSceneText(const std::string& text, const std::string& label, Scene& sce
 GameObject& readObjectFile(const std::string& path, Scene& storage, ResourceCache& resources) {
   const json j = parseFile(path);
   Reader r(path, storage, resources);
-  if (!j.is_object() || !j.contains("object") || j.size() != 1) r.fail("", "expected an object with one \"object\" entry");
+  if (!j.is_object() || !j.contains("object") || j.size() != 1)
+    r.fail("", "expected an object with one \"object\" entry");
   GameObject& root = r.build(j["object"], nullptr, -1);
   r.applyFields();
   return root;

@@ -244,8 +244,8 @@ TEST_F(AnimatorTest, MistakesGetOneLogLineEach) {
   a->setTrigger("go");
   world->runFrames(3);
   EXPECT_EQ(Log::captured(), (std::vector<std::string>{"Door (Animator): its controller has no trigger opne",
-                                                        "Door (Animator): its controller has no state ajar",
-                                                        "Mover (Animator): no part at path Arm"}));
+                                                       "Door (Animator): its controller has no state ajar",
+                                                       "Mover (Animator): no part at path Arm"}));
 }
 
 TEST_F(AnimatorTest, WithoutAControllerNothingMoves) {

@@ -121,7 +121,8 @@ TEST_F(SceneFiles, ErrorsNameTheFileTheObjectAndTheField) {
       {R"({"objects": [{"name": "A", "components": [{"class": "Recorder", "fields": {"target": {"ref": "Z"}}}]}]})",
        "bad.json: object \"A\": field \"Recorder.target\": no object \"Z\" in this file"},
       {R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "bad.json: object \"A\": unknown key \"positon\""},
-      {R"({"objects": [{"name": "A", "layer": 40}]})", "bad.json: object \"A\": \"layer\" must be an integer from 0 to 31"},
+      {R"({"objects": [{"name": "A", "layer": 40}]})",
+       "bad.json: object \"A\": \"layer\" must be an integer from 0 to 31"},
       {R"({"objects": [{"name": "A", "components": [{"class": "Recorder", "fields": {"updates": 1.5}}]}]})",
        "bad.json: object \"A\": field \"Recorder.updates\": expected an integer, found number"},
       {R"({"objects": [)", "bad.json: not valid JSON"},
@@ -146,18 +147,22 @@ TEST_F(SceneFiles, AReferenceTakesTheFirstObjectInFileOrderWithItsPath) {
   const PathCase cases[] = {
       {"the second of two roots of that name has the child",
        R"({"name": "A"}, {"name": "A", "children": [{"name": "B", "tag": "Meant"}]})", "A/B"},
-      {"both have it", R"({"name": "A", "children": [{"name": "B", "tag": "Meant"}]}, {"name": "A", "children": [{"name": "B"}]})",
+      {"both have it",
+       R"({"name": "A", "children": [{"name": "B", "tag": "Meant"}]}, {"name": "A", "children": [{"name": "B"}]})",
        "A/B"},
       {"a deeper match comes later in the file",
        R"({"name": "A", "children": [{"name": "X"}, {"name": "B", "children": [{"name": "D"}]}]}, {"name": "A", "children": [{"name": "B", "children": [{"name": "C", "tag": "Meant"}]}]})",
        "A/B/C"},
-      {"a same-named sibling later", R"({"name": "A", "children": [{"name": "B", "tag": "Meant"}, {"name": "B"}]})", "A/B"},
+      {"a same-named sibling later", R"({"name": "A", "children": [{"name": "B", "tag": "Meant"}, {"name": "B"}]})",
+       "A/B"},
       {"a template instance's own object", R"({"template": "Chair", "tag": "Meant"})", "Chair"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    const std::string text = std::string(R"({"objects": [{"name": "P", "components": [{"class": "Recorder", "fields": {"target": {"ref": ")") +
-                             c.path + R"("}}}]}, )" + c.objects + "]}";
+    const std::string text =
+        std::string(
+            R"({"objects": [{"name": "P", "components": [{"class": "Recorder", "fields": {"target": {"ref": ")") +
+        c.path + R"("}}}]}, )" + c.objects + "]}";
     Scene scene("paths", -1);
     engine::readSceneText(text, "paths.json", scene, world->resources());
     GameObject* target = scene.roots().front()->getComponent<Recorder>()->target.get();
@@ -165,10 +170,11 @@ TEST_F(SceneFiles, AReferenceTakesTheFirstObjectInFileOrderWithItsPath) {
     EXPECT_EQ(target->tag(), "Meant");
   }
   Scene scene("paths", -1);
-  EXPECT_THROW(engine::readSceneText(
-                   R"({"objects": [{"name": "P", "components": [{"class": "Recorder", "fields": {"target": {"ref": "Chair/Seat"}}}]}, {"template": "Chair"}]})",
-                   "paths.json", scene, world->resources()),
-               engine::SceneFileError)
+  EXPECT_THROW(
+      engine::readSceneText(
+          R"({"objects": [{"name": "P", "components": [{"class": "Recorder", "fields": {"target": {"ref": "Chair/Seat"}}}]}, {"template": "Chair"}]})",
+          "paths.json", scene, world->resources()),
+      engine::SceneFileError)
       << "the inside of an instance has no path";
 }
 

@@ -127,8 +127,8 @@ TEST_F(SaveFailure, ABadFileStopsTheLoadWithOneLineAndTheSceneStillStarts) {
   struct Case {
     const char* name;
     std::function<std::string(const Save&)> bytes;
-    int restoredItems;  // house items restored before the stop
-    const char* failure;  // the start of the one line that stops it
+    int restoredItems;          // house items restored before the stop
+    const char* failure;        // the start of the one line that stops it
     std::size_t recreated = 0;  // bought objects made before the stop
   };
   const Save good = fittingRecord();
@@ -196,9 +196,8 @@ TEST_F(SaveFailure, ABadFileStopsTheLoadWithOneLineAndTheSceneStillStarts) {
     writeBytes(savePath(), c.bytes(good));
     startWithCoins(0);
     const auto lines = Log::captured();
-    const auto failures = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.rfind("The saved game ", 0) == 0;
-    });
+    const auto failures = std::count_if(lines.begin(), lines.end(),
+                                        [](const std::string& l) { return l.rfind("The saved game ", 0) == 0; });
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(loggedStartingWith(c.failure));
     EXPECT_EQ(logged("Game Loaded"), 0);
@@ -220,9 +219,8 @@ TEST_F(SaveFailure, AnythingButAFileAtTheSavePathIsOneLineNamingItAndWhy) {
     if (!device::testing::plant(planted.kind, savePath(), data.path() + "/outside")) continue;  // no device here
     startWithCoins(0);
     const auto lines = Log::captured();
-    const auto naming = std::count_if(lines.begin(), lines.end(), [this](const std::string& l) {
-      return l.find(savePath()) != std::string::npos;
-    });
+    const auto naming = std::count_if(lines.begin(), lines.end(),
+                                      [this](const std::string& l) { return l.find(savePath()) != std::string::npos; });
     EXPECT_EQ(naming, 1);
     EXPECT_TRUE(loggedStartingWith("The saved game cannot be loaded: " + device::quotedPath(savePath()) + " " +
                                    planted.refusal));

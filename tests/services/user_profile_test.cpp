@@ -167,8 +167,7 @@ TEST_P(SavingTheName, StoresTheTypedNameOrPlayerThenMovesOnToThePictures) {
 
 INSTANTIATE_TEST_SUITE_P(UserProfile, SavingTheName,
                          ::testing::Values(NameCase{"Empty", "", "Player"}, NameCase{"Typed", "Mara", "Mara"},
-                                           NameCase{"BlanksKept", "  ", "  "},
-                                           NameCase{"NotTrimmed", " Jo ", " Jo "}),
+                                           NameCase{"BlanksKept", "  ", "  "}, NameCase{"NotTrimmed", " Jo ", " Jo "}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 struct SelectionCase {

@@ -15,18 +15,17 @@ class UiCommands : public ContentWorldTest {
 };
 
 TEST_F(UiCommands, PressPointerToggleAndTypeDriveTheControls) {
-  const auto r = run(
-      "press Canvas/Play\n"
-      "expect Canvas/Probe UiProbe.count 6\n"
-      "pointer down Canvas/Hold\n"
-      "pointer up Canvas/Hold\n"
-      "expect Canvas/Probe UiProbe.count 1106\n"
-      "toggle Canvas/Sound off\n"
-      "expect Canvas/Probe UiProbe.flag false\n"
-      "expect Canvas/Sound/Check active false\n"
-      "type Canvas/Name \"Zoë Quinn\"\n"
-      "expect Canvas/Name InputField.text \"Zoë Q\"\n"
-      "expect Canvas/Probe UiProbe.text \"Zoë Q\"\n");
+  const auto r = run("press Canvas/Play\n"
+                     "expect Canvas/Probe UiProbe.count 6\n"
+                     "pointer down Canvas/Hold\n"
+                     "pointer up Canvas/Hold\n"
+                     "expect Canvas/Probe UiProbe.count 1106\n"
+                     "toggle Canvas/Sound off\n"
+                     "expect Canvas/Probe UiProbe.flag false\n"
+                     "expect Canvas/Sound/Check active false\n"
+                     "type Canvas/Name \"Zoë Quinn\"\n"
+                     "expect Canvas/Name InputField.text \"Zoë Q\"\n"
+                     "expect Canvas/Probe UiProbe.text \"Zoë Q\"\n");
   EXPECT_TRUE(r.passed()) << r.message;
 }
 

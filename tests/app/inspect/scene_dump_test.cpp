@@ -23,7 +23,7 @@ TEST_F(SceneDump, EveryObjectWithItsWorldPoseAndFieldsByName) {
   std::vector<std::string> paths;
   for (auto& o : d["objects"]) paths.push_back(o["path"]);
   EXPECT_EQ(paths, (std::vector<std::string>{"Bench", "Bench/Gadget A", "Bench/Gadget B", "Cart", "Crate", "Crate/Lid",
-                                      "Spare Crate", "Spare Crate/Lid"}));
+                                             "Spare Crate", "Spare Crate/Lid"}));
 
   const json& a = d["objects"][1];
   EXPECT_EQ(a["name"], "Gadget A");

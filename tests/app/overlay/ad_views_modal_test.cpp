@@ -53,9 +53,8 @@ class AdViewsModal : public ContentWorldTest {
   }
   void openDialog() {
     auto client = review.createClient();
-    client->requestReviewFlow()->onCompleted([client](const ReviewOperation<ReviewInfo>& flow) {
-      client->launchReviewFlow(flow.result());
-    });
+    client->requestReviewFlow()->onCompleted(
+        [client](const ReviewOperation<ReviewInfo>& flow) { client->launchReviewFlow(flow.result()); });
     review.advance(10);
     world->frame();
   }

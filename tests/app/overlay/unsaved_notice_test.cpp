@@ -77,7 +77,8 @@ TEST(UnsavedNoticeWindow, TheWindowShowsItOnlyWhenTheDataFolderCannotBeUsed) {
     SCOPED_TRACE(broken ? "a file as the data folder" : "a usable data folder");
     const std::string data = broken ? scratch.file("not-a-folder") : scratch.file("data");
     const std::string shot = scratch.file(broken ? "broken.png" : "fine.png");
-    const RunResult r = runGame("DISPLAY=" + display.name(), "--content " RENOVO_TEST_DIR "/render/content --data-dir " +
+    const RunResult r = runGame("DISPLAY=" + display.name(), "--content " RENOVO_TEST_DIR
+                                                             "/render/content --data-dir " +
                                                                  data + " --frames 5 --screenshot " + shot);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string line = "renovo: " + app::unsavedNotice(data) + "\n";

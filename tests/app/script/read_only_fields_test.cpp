@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/applovin_ads_manager.hpp"
-#include "app/script_fixture.hpp"
 #include "app/script/value_text.hpp"
+#include "app/script_fixture.hpp"
 #include "engine/core/scene_file.hpp"
 #include "frontend/menu_handler.hpp"
 #include "gameplay/door_handler.hpp"
@@ -17,8 +17,8 @@ struct FieldCase {
   const char* title;
   const ClassInfo& (*cls)();
   const char* field;
-  const char* text;  // as a script writes it
-  const char* json;  // as a scene file writes it
+  const char* text;   // as a script writes it
+  const char* json;   // as a scene file writes it
   const char* start;  // the value the component starts with, as scripts show it
   bool readOnly;
 };
@@ -73,8 +73,8 @@ TEST_P(ReadOnlyFields, ASceneFilesAssignmentIsRefusedWithTheFieldNamed) {
   const FieldCase& c = GetParam();
   const std::string own = cls().name == "AudioSource" ? "" : R"(, {"class": ")" + cls().name + R"("})";
   const std::string text = R"({"objects": [{"name": "Holder", "components": [{"class": "AudioSource"})" + own +
-                           R"(]}, {"name": "Set", "components": [{"class": ")" + cls().name +
-                           R"(", "fields": {")" + c.field + R"(": )" + c.json + "}}]}]}";
+                           R"(]}, {"name": "Set", "components": [{"class": ")" + cls().name + R"(", "fields": {")" +
+                           c.field + R"(": )" + c.json + "}}]}]}";
   Scene scene("fields", -1);
   if (c.readOnly) {
     try {

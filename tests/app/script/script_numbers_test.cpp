@@ -18,8 +18,8 @@ TEST(ScriptNumbers, WholeNumbersAndCounts) {
     std::optional<std::int64_t> whole, count;
   };
   const Case cases[] = {
-      {"12", 12, 12},           {"+3", 3, 3},  {"0", 0, 0},   {"-3", -3, std::nullopt},
-      {"1.5", {}, {}},          {"12a", {}, {}}, {"", {}, {}}, {"99999999999999999999", {}, {}},
+      {"12", 12, 12},  {"+3", 3, 3},    {"0", 0, 0},  {"-3", -3, std::nullopt},
+      {"1.5", {}, {}}, {"12a", {}, {}}, {"", {}, {}}, {"99999999999999999999", {}, {}},
       {"0x5", {}, {}},
   };
   for (const Case& c : cases) {
@@ -43,7 +43,7 @@ TEST(ScriptNumbers, NumbersAndFloats) {
     bool number, isFloat;
   };
   const Case cases[] = {
-      {"0.5", true, true},   {"+0.5", true, true}, {"-2", true, true},  {"1e-3", true, true},
+      {"0.5", true, true},   {"+0.5", true, true},    {"-2", true, true},    {"1e-3", true, true},
       {"1e39", true, false}, {"1e400", false, false}, {"inf", false, false}, {"nan", false, false},
       {"1/2", false, false}, {"", false, false},
   };

@@ -28,12 +28,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{R"(x "a \"q\" b")", {{"x", false}, {"a \"q\" b", true}}},
                       SplitCase{R"(x "back\\slash")", {{"x", false}, {"back\\slash", true}}},
                       SplitCase{R"(x back\slash)", {{"x", false}, {"back\\slash", false}}},
-                      SplitCase{"x \"\"", {{"x", false}, {"", true}}},
-                      SplitCase{"x # a comment \"", {{"x", false}}},
+                      SplitCase{"x \"\"", {{"x", false}, {"", true}}}, SplitCase{"x # a comment \"", {{"x", false}}},
                       SplitCase{"x y#z", {{"x", false}, {"y", false}}},
                       SplitCase{"x \"# not a comment\"", {{"x", false}, {"# not a comment", true}}},
-                      SplitCase{"x a\"b c\"d", {{"x", false}, {"ab cd", true}}},
-                      SplitCase{"   # only a comment", {}}));
+                      SplitCase{"x a\"b c\"d", {{"x", false}, {"ab cd", true}}}, SplitCase{"   # only a comment", {}}));
 
 TEST(SplitWordsErrors, NameTheProblem) {
   std::string error;

@@ -8,8 +8,8 @@ namespace renovo::app {
 namespace {
 
 TEST(LogText, FloatsInShortestFormAndTruthValuesCapitalised) {
-  const std::pair<float, const char*> cases[] = {{0.5f, "0.5"}, {-0.866f, "-0.866"}, {10.0f, "10"},
-                                                 {0.1f, "0.1"}, {-0.0f, "0"},        {1e-7f, "1e-07"},
+  const std::pair<float, const char*> cases[] = {{0.5f, "0.5"},          {-0.866f, "-0.866"}, {10.0f, "10"},
+                                                 {0.1f, "0.1"},          {-0.0f, "0"},        {1e-7f, "1e-07"},
                                                  {1234567.0f, "1234567"}};
   for (auto [v, text] : cases) EXPECT_EQ(toText(v), text);
   EXPECT_EQ(toText(double{0.1f}), "0.1") << "a float carried as a double keeps its float text";
