@@ -11,26 +11,11 @@ namespace renovo::gameplay {
 
 namespace {
 // Made once, so that a frame's reads allocate nothing.
-const std::string& vertical() {
-  static const std::string s = "Vertical";
-  return s;
-}
-const std::string& horizontal() {
-  static const std::string s = "Horizontal";
-  return s;
-}
-const std::string& jump() {
-  static const std::string s = "Jump";
-  return s;
-}
-const std::string& mouseX() {
-  static const std::string s = "Mouse X";
-  return s;
-}
-const std::string& mouseY() {
-  static const std::string s = "Mouse Y";
-  return s;
-}
+const std::string Vertical = "Vertical";
+const std::string Horizontal = "Horizontal";
+const std::string Jump = "Jump";
+const std::string MouseX = "Mouse X";
+const std::string MouseY = "Mouse Y";
 }  // namespace
 
 Ref<MyFirstPersonController> MyFirstPersonController::SharedInstance;
@@ -50,14 +35,14 @@ void MyFirstPersonController::update() {
   const Vec3 right = body.right();
 
   const float speed = Input::getKey(LeftShift) ? runningSpeed : walkingSpeed;
-  const float forwardSpeed = canMove ? speed * Input::getAxis(vertical()) : 0.0f;
-  const float sideSpeed = canMove ? speed * Input::getAxis(horizontal()) : 0.0f;
+  const float forwardSpeed = canMove ? speed * Input::getAxis(Vertical) : 0.0f;
+  const float sideSpeed = canMove ? speed * Input::getAxis(Horizontal) : 0.0f;
   const float verticalSpeed = moveDirection.y;
   moveDirection = forward * forwardSpeed + right * sideSpeed;
 
   // Ground as the previous frame's move left it.
   const bool grounded = characterController->isGrounded();
-  moveDirection.y = Input::getButton(jump()) && canMove && grounded ? jumpSpeed : verticalSpeed;
+  moveDirection.y = Input::getButton(Jump) && canMove && grounded ? jumpSpeed : verticalSpeed;
   // Never reset on landing: a walk off an edge falls on from the stored speed.
   // Positions are float; the frame time becomes one only here.
   const auto dt = static_cast<float>(Time::deltaTime());
@@ -70,9 +55,9 @@ void MyFirstPersonController::update() {
     return;
   }
   // The look axes are this frame's deltas, so the turn is not scaled by time.
-  rotationX = std::clamp(rotationX - Input::getAxis(mouseY()) * lookSpeed, -lookXLimit, lookXLimit);
+  rotationX = std::clamp(rotationX - Input::getAxis(MouseY) * lookSpeed, -lookXLimit, lookXLimit);
   playerCamera->transform().setLocalEulerAngles(Vec3(rotationX, 0, 0));
-  body.rotate(Vec3(0, Input::getAxis(mouseX()) * lookSpeed, 0));
+  body.rotate(Vec3(0, Input::getAxis(MouseX) * lookSpeed, 0));
 }
 
 const ClassInfo& MyFirstPersonController::staticClass() {
