@@ -1,5 +1,7 @@
 #include "gameplay/classes.hpp"
 
+#include "gameplay/action_sounds.hpp"
+#include "gameplay/ambience.hpp"
 #include "gameplay/animate_item.hpp"
 #include "gameplay/door_handler.hpp"
 #include "gameplay/door_placer.hpp"
@@ -38,6 +40,8 @@ void registerGameplayClasses() {
   Put_it_Off::staticClass();
   Long_Press_Action::staticClass();
   TextTypeWrite::staticClass();
+  ActionSounds::staticClass();
+  Ambience::staticClass();
 }
 
 }  // namespace renovo::gameplay

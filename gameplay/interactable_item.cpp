@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gameplay/action_sounds.hpp"
 #include "gameplay/door_handler.hpp"
 #include "gameplay/fading_marks.hpp"
 #include "gameplay/game_handler.hpp"
@@ -108,6 +109,7 @@ void Interactable_Item::sell() {
       reportMissing(Interact, self.name() + " has no parent with an Interactable_Item");
     }
   }
+  ActionSounds::play(ActionSounds::Action::Sell);
   SetCoins();
 }
 
@@ -141,6 +143,7 @@ void Interactable_Item::pickUp() {
   UI_Handler& ui = *UI_Handler::sharedInstance;
   if (ui.placeObjBtn) ui.placeObjBtn->setActive(true);
   if (ui.cancelPlaceObjBtn) ui.cancelPlaceObjBtn->setActive(true);
+  ActionSounds::play(ActionSounds::Action::PickUp);
   // A door keeps its solid collider: it has to meet the door slot's volume as it is.
   if (self.transform().childCount() > 0 && firstChildIsDoor(self)) return;
   if (auto* collider = getComponent<Collider>()) collider->setTrigger(true);
@@ -168,6 +171,7 @@ void Interactable_Item::takePaint() {
   head->setMaterial(paint->sharedMaterial());
   ++paintUseNum;
   log("paintUseNum: " + std::to_string(paintUseNum));
+  ActionSounds::play(ActionSounds::Action::TakePaint);
   UI_Handler::sharedInstance->paintNumber = prefabNumber;
   if (paintUseNum == PaintUses) self.setActive(false);
 }
@@ -193,6 +197,7 @@ void Interactable_Item::finishRules(const SurfaceKind& kind) {
       head->setMaterial(toolHandler->mat);
       toolHandler->havePaint = false;
       recordSurfaceFinish(*store, kind.surface, itemNumber, 0, ui.paintNumber);
+      ActionSounds::play(ActionSounds::Action::Paint);
     }
   }
   if (ui.curSelectedToolName == kind.finishTool) {
@@ -210,6 +215,7 @@ void Interactable_Item::finishRules(const SurfaceKind& kind) {
     // The selection stays; the next surface still reads the hidden tool's look.
     tool->setActive(false);
     recordSurfaceFinish(*store, kind.surface, itemNumber, 1, ui.paintNumber);
+    ActionSounds::play(kind.surface == Surface::Wall ? ActionSounds::Action::Paper : ActionSounds::Action::Tile);
     charge(kind.cost, *store);
   }
 }

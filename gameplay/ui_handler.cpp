@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/applovin_ads_manager.hpp"
+#include "gameplay/action_sounds.hpp"
 #include "gameplay/door_handler.hpp"
 #include "gameplay/game_handler.hpp"
 #include "gameplay/interactable_item.hpp"
@@ -147,7 +148,11 @@ void UI_Handler::OpenDoor() {
   PlaySound(ClickSound);
   interactingObj = References::sharedInstance ? References::sharedInstance->currentInteractingItem : nullptr;
   if (!interactingObj) return;
-  if (auto* doorHandler = interactingObj->getComponent<Door_Handler>()) doorHandler->OpenItem();
+  if (auto* doorHandler = interactingObj->getComponent<Door_Handler>()) {
+    doorHandler->OpenItem();
+    // The action button's door rule has its own clip; this button only clicked so far.
+    ActionSounds::play(doorHandler->closed() ? ActionSounds::Action::DoorClose : ActionSounds::Action::DoorOpen);
+  }
 }
 
 void UI_Handler::UseItem() {
@@ -178,6 +183,7 @@ void UI_Handler::CheckforCoins(int price) {
   if (totalCoins < price) {
     isEnoughCoins = false;
     setShown(NotEnoughMoneyPanel, true);
+    ActionSounds::play(ActionSounds::Action::Refuse);
   } else {
     isEnoughCoins = true;
   }
@@ -249,6 +255,8 @@ void UI_Handler::PlaceObject() {
     item->isNew = false;
   }
   move->StopMoving();
+  // Still carried: the spot would not take it.
+  ActionSounds::play(move->isSelected ? ActionSounds::Action::Refuse : ActionSounds::Action::Place);
 }
 
 void UI_Handler::CancelMovingObj() {

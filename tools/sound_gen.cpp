@@ -4,9 +4,11 @@
 // A recipe is a mono clip of `length` seconds at `sampleRate`, the sum of its `voices`:
 //   {"wave": "sine|square|triangle|saw|noise", "start": s, "length": s, "frequency": hz,
 //    "frequencyEnd": hz, "gain": 0..1, "attack": s, "release": s, "decay": per second,
-//    "wobble": {"rate": hz, "depth": share of the frequency}, "lowpass": hz}
+//    "wobble": {"rate": hz, "depth": share of the frequency}, "lowpass": hz, "highpass": hz,
+//    "tremolo": {"rate": hz, "depth": share of the gain}}
 // and of its `sequences`, which turn a list of notes ("C4", "F#3", "-" for a rest) into
-// voices `step` seconds apart.
+// voices `step` seconds apart. A recipe with "loop": s is made to repeat without a seam:
+// its voices may run s seconds past `length`, and that overhang fades into the start.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,7 +30,8 @@ struct Voice {
   double frequency = 440, frequencyEnd = -1;
   double gain = 0.5, attack = 0.005, release = 0.02, decay = 0;
   double wobbleRate = 0, wobbleDepth = 0;
-  double lowpass = 0;
+  double lowpass = 0, highpass = 0;
+  double tremoloRate = 0, tremoloDepth = 0;
 };
 
 double num(const json& j, const char* key, double fallback) {
@@ -50,9 +53,15 @@ Voice readVoice(const json& j, const Voice& base) {
   v.release = num(j, "release", v.release);
   v.decay = num(j, "decay", v.decay);
   v.lowpass = num(j, "lowpass", v.lowpass);
+  v.highpass = num(j, "highpass", v.highpass);
   if (j.contains("wobble")) {
     v.wobbleRate = num(j["wobble"], "rate", 0);
     v.wobbleDepth = num(j["wobble"], "depth", 0);
+  }
+  if (j.contains("tremolo")) {
+    v.tremoloRate = num(j["tremolo"], "rate", 0);
+    v.tremoloDepth = num(j["tremolo"], "depth", 0);
+    if (v.tremoloDepth < 0 || v.tremoloDepth > 1) throw std::runtime_error("\"tremolo\" depth must be between 0 and 1");
   }
   static const char* waves[] = {"sine", "square", "triangle", "saw", "noise"};
   if (std::find(std::begin(waves), std::end(waves), v.wave) == std::end(waves))
@@ -84,10 +93,12 @@ double noise() {
 
 void render(const Voice& v, int rate, std::vector<double>& mix) {
   const double tau = 2 * std::numbers::pi;
-  double phase = 0, filtered = 0;
+  double phase = 0, filtered = 0, slow = 0;
   const auto first = static_cast<std::size_t>(v.start * rate);
   const auto count = static_cast<std::size_t>(v.length * rate);
   const double alpha = v.lowpass > 0 ? 1 - std::exp(-tau * v.lowpass / rate) : 1;
+  // The high pass takes away what a second, slower low pass lets through.
+  const double beta = v.highpass > 0 ? 1 - std::exp(-tau * v.highpass / rate) : 0;
   for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
     const double along = t / v.length;
@@ -102,11 +113,13 @@ void render(const Voice& v, int rate, std::vector<double>& mix) {
     else if (v.wave == "saw") s = 2 * phase - 1;
     else s = noise();
     filtered += alpha * (s - filtered);
+    slow += beta * (filtered - slow);
     double env = v.gain;
+    if (v.tremoloRate > 0) env *= 1 - v.tremoloDepth * (0.5 + 0.5 * std::sin(tau * v.tremoloRate * t));
     if (v.attack > 0) env *= std::min(t / v.attack, 1.0);
     if (v.release > 0 && t > v.length - v.release) env *= std::max(0.0, (v.length - t) / v.release);
     if (v.decay > 0) env *= std::exp(-v.decay * t);
-    mix[first + i] += filtered * env;
+    mix[first + i] += (filtered - slow) * env;
   }
 }
 
@@ -149,7 +162,11 @@ void generate(const std::string& recipePath, const std::string& outPath) {
   if (rate < 8000 || rate > 96000) throw std::runtime_error("sampleRate out of range");
   if (length <= 0 || length > 60) throw std::runtime_error("\"length\" must be between 0 and 60 seconds");
   g_seed = static_cast<std::uint32_t>(num(r, "seed", 12345));
-  std::vector<double> mix(static_cast<std::size_t>(length * rate), 0.0);
+  const double loop = num(r, "loop", 0);
+  if (loop < 0 || loop > length / 2) throw std::runtime_error("\"loop\" must be between 0 and half the length");
+  const auto samples = static_cast<std::size_t>(length * rate);
+  const auto overhang = static_cast<std::size_t>(loop * rate);
+  std::vector<double> mix(samples + overhang, 0.0);
   for (const json& vj : r.value("voices", json::array())) render(readVoice(vj, Voice{}), rate, mix);
   for (const json& sj : r.value("sequences", json::array())) {
     const Voice base = readVoice(sj, Voice{});
@@ -166,6 +183,13 @@ void generate(const std::string& recipePath, const std::string& outPath) {
       at += step;
     }
   }
+  // Past the end the sound goes on where the start picks it up: the end meets the start
+  // without a click, and the start's own fade-in is covered by the overhang.
+  for (std::size_t i = 0; i < overhang; ++i) {
+    const double fadeIn = static_cast<double>(i) / static_cast<double>(overhang);
+    mix[i] = mix[i] * fadeIn + mix[samples + i] * (1 - fadeIn);
+  }
+  mix.resize(samples);
   const double gain = num(r, "gain", 1);
   for (double& s : mix) s *= gain;
   writeWav(outPath, rate, mix);
