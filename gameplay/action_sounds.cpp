@@ -25,6 +25,8 @@ void ActionSounds::play(Action action) {
     case Action::Refuse: return sounds->playClip(sounds->refuse, "refuse");
     case Action::DoorOpen: return sounds->playClip(sounds->doorOpen, "doorOpen");
     case Action::DoorClose: return sounds->playClip(sounds->doorClose, "doorClose");
+    case Action::PropOpen: return sounds->playClip(sounds->propOpen, "propOpen");
+    case Action::PropClose: return sounds->playClip(sounds->propClose, "propClose");
   }
 }
 
@@ -64,6 +66,8 @@ const ClassInfo& ActionSounds::staticClass() {
                                      .field("refuse", &ActionSounds::refuse)
                                      .field("doorOpen", &ActionSounds::doorOpen)
                                      .field("doorClose", &ActionSounds::doorClose)
+                                     .field("propOpen", &ActionSounds::propOpen)
+                                     .field("propClose", &ActionSounds::propClose)
                                      .field("coinsGained", &ActionSounds::coinsGained)
                                      .field("coinsSpent", &ActionSounds::coinsSpent)
                                      .build();

@@ -14,7 +14,20 @@ namespace renovo::gameplay {
 class ActionSounds : public Component {
   RENOVO_COMPONENT(ActionSounds)
 
-  enum class Action { PickUp, Sell, TakePaint, Paint, Paper, Tile, Place, Refuse, DoorOpen, DoorClose };
+  enum class Action {
+    PickUp,
+    Sell,
+    TakePaint,
+    Paint,
+    Paper,
+    Tile,
+    Place,
+    Refuse,
+    DoorOpen,
+    DoorClose,
+    PropOpen,
+    PropClose
+  };
 
   static Ref<ActionSounds> sharedInstance;
 
@@ -28,6 +41,8 @@ class ActionSounds : public Component {
   std::shared_ptr<AudioClip> refuse;  // too few coins, or no place for what is carried
   std::shared_ptr<AudioClip> doorOpen;
   std::shared_ptr<AudioClip> doorClose;
+  std::shared_ptr<AudioClip> propOpen;  // a wardrobe's or a drawer's door, which swings quicker
+  std::shared_ptr<AudioClip> propClose;
   std::shared_ptr<AudioClip> coinsGained;
   std::shared_ptr<AudioClip> coinsSpent;
 

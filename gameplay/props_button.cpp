@@ -1,5 +1,6 @@
 #include "gameplay/props_button.hpp"
 
+#include "gameplay/action_sounds.hpp"
 #include "gameplay/game_handler.hpp"
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/items_to_act_with.hpp"
@@ -61,7 +62,9 @@ void Props_Button::UseProp() {
   if (ui) ui->PlaySound(UI_Handler::ClickSound);
   const Aimed aimed = aimedProp();
   if (aimed.opener) {
+    const bool opening = !aimed.opener->isOpen;
     aimed.opener->OpenItem();
+    ActionSounds::play(opening ? ActionSounds::Action::PropOpen : ActionSounds::Action::PropClose);
     return;
   }
   if (!aimed.actor) return;

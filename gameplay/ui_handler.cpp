@@ -150,7 +150,7 @@ void UI_Handler::OpenDoor() {
   if (!interactingObj) return;
   if (auto* doorHandler = interactingObj->getComponent<Door_Handler>()) {
     doorHandler->OpenItem();
-    // The action button's door rule has its own clip; this button only clicked so far.
+    // The action button's door rule plays clip 2; this button's door sound is the swing's.
     ActionSounds::play(doorHandler->closed() ? ActionSounds::Action::DoorClose : ActionSounds::Action::DoorOpen);
   }
 }
