@@ -1,5 +1,6 @@
 #include "gameplay/animate_item.hpp"
 
+#include "gameplay/action_sounds.hpp"
 #include "gameplay/door_handler.hpp"
 #include "services/notification_center.hpp"
 
@@ -9,7 +10,11 @@ void Animate_Item::start() { studio::NotificationCenter::DefaultCenter()->AddObs
 
 void Animate_Item::UseItem() {
   if (!animObj) return;
-  if (auto* doorHandler = animObj->getComponent<Door_Handler>()) doorHandler->OpenItem();
+  if (auto* doorHandler = animObj->getComponent<Door_Handler>()) {
+    doorHandler->OpenItem();
+    // Worked from afar, the door tells the player so.
+    ActionSounds::play(doorHandler->closed() ? ActionSounds::Action::DoorClose : ActionSounds::Action::DoorOpen);
+  }
 }
 
 const ClassInfo& Animate_Item::staticClass() {

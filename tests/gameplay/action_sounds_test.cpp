@@ -3,6 +3,7 @@
 // and the ambience that follows the player indoors and out.
 #include "gameplay/action_sounds.hpp"
 #include "gameplay/ambience.hpp"
+#include "gameplay/animate_item.hpp"
 #include "gameplay/door_handler.hpp"
 #include "gameplay/placement_fixture.hpp"
 #include "platform/animation.hpp"
@@ -13,6 +14,7 @@ namespace {
 
 using gameplay::ActionSounds;
 using gameplay::Ambience;
+using gameplay::Animate_Item;
 using gameplay::Door_Handler;
 
 std::shared_ptr<AudioClip> clipNamed(const std::string& name) {
@@ -184,6 +186,21 @@ TEST_F(ActionSoundsTest, TheOpenButtonSoundsTheDoorOpeningAndClosing) {
   ui->OpenDoor();
   EXPECT_EQ(lastAction(), "door_close");
   EXPECT_EQ(audio->lastClip(), "click") << "the controller's own source only clicks";
+}
+
+TEST_F(ActionSoundsTest, ADoorWorkedFromAfarSoundsItsSwing) {
+  startWithCoins(0);
+  GameObject* leaf = make("Far Leaf");
+  leaf->addComponent<Animator>();
+  leaf->addComponent<Door_Handler>();
+  auto* relay = make("Relay")->addComponent<Animate_Item>();
+  relay->animObj = leaf;
+  world->frame();
+  relay->UseItem();
+  EXPECT_EQ(lastAction(), "door_open");
+  relay->UseItem();
+  EXPECT_EQ(lastAction(), "door_close");
+  EXPECT_EQ(sound->playCount(), 2);
 }
 
 TEST_F(ActionSoundsTest, AMissingClipIsOneLineAndNoSound) {
