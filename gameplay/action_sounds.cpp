@@ -16,7 +16,6 @@ void ActionSounds::play(Action action) {
   if (!sounds) return;
   switch (action) {
     case Action::PickUp: return sounds->playClip(sounds->pickUp, "pickUp");
-    case Action::Sell: return sounds->playClip(sounds->sell, "sell");
     case Action::TakePaint: return sounds->playClip(sounds->takePaint, "takePaint");
     case Action::Paint: return sounds->playClip(sounds->paint, "paint");
     case Action::Paper: return sounds->playClip(sounds->paper, "paper");
@@ -57,7 +56,6 @@ void ActionSounds::playClip(const std::shared_ptr<AudioClip>& clip, const char* 
 const ClassInfo& ActionSounds::staticClass() {
   static const ClassInfo& info = ClassBuilder<ActionSounds>("ActionSounds")
                                      .field("pickUp", &ActionSounds::pickUp)
-                                     .field("sell", &ActionSounds::sell)
                                      .field("takePaint", &ActionSounds::takePaint)
                                      .field("paint", &ActionSounds::paint)
                                      .field("paper", &ActionSounds::paper)

@@ -16,7 +16,6 @@ class ActionSounds : public Component {
 
   enum class Action {
     PickUp,
-    Sell,
     TakePaint,
     Paint,
     Paper,
@@ -32,7 +31,6 @@ class ActionSounds : public Component {
   static Ref<ActionSounds> sharedInstance;
 
   std::shared_ptr<AudioClip> pickUp;  // furniture taken up to be moved
-  std::shared_ptr<AudioClip> sell;
   std::shared_ptr<AudioClip> takePaint;  // from a bucket
   std::shared_ptr<AudioClip> paint;      // a wall or floor painted
   std::shared_ptr<AudioClip> paper;      // a wall papered

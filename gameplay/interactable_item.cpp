@@ -109,7 +109,7 @@ void Interactable_Item::sell() {
       reportMissing(Interact, self.name() + " has no parent with an Interactable_Item");
     }
   }
-  ActionSounds::play(ActionSounds::Action::Sell);
+  // A sale itself is silent; the balance's chime (ActionSounds) tells of it.
   SetCoins();
 }
 

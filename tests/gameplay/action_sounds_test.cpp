@@ -32,7 +32,6 @@ class ActionSoundsTest : public Placement {
     sound = o->addComponent<AudioSource>();
     sound->playOnAwake = false;
     for (auto [field, clip] : {std::pair{&ActionSounds::pickUp, "lift"},
-                               {&ActionSounds::sell, "till"},
                                {&ActionSounds::takePaint, "bucket"},
                                {&ActionSounds::paint, "paint"},
                                {&ActionSounds::paper, "paper"},
@@ -78,8 +77,8 @@ TEST_F(ActionSoundsTest, EachActionPlaysItsClipOnce) {
     const char* clip;  // "none": the action is silent here
   };
   const Case cases[] = {
-      {"selling rings the till", 0, Tools::SellingMachine, "moveable", "till"},
-      {"selling a wall rings it too", 0, Tools::SellingMachine, "wall", "till"},
+      {"a sale itself is silent", 0, Tools::SellingMachine, "moveable", "none"},
+      {"so is the sale of a wall", 0, Tools::SellingMachine, "wall", "none"},
       {"furniture is lifted", 0, Tools::EmptyHand, "moveable", "lift"},
       {"a wall is papered", 25, Tools::Wallpaper, "wall", "paper"},
       {"a floor is tiled", 30, Tools::FloorTiles, "floor", "tile"},
@@ -204,13 +203,13 @@ TEST_F(ActionSoundsTest, ADoorWorkedFromAfarSoundsItsSwing) {
 }
 
 TEST_F(ActionSoundsTest, AMissingClipIsOneLineAndNoSound) {
-  sounds->sell = nullptr;
+  sounds->takePaint = nullptr;
   startWithCoins(0);
-  GameObject* target = item("Target", "moveable");
-  hold(Tools::SellingMachine);
+  GameObject* target = bucket();
+  hold(Tools::PaintRoller);
   Log::clearCapture();
   act(target);
-  EXPECT_FALSE(target->activeSelf()) << "the sale itself goes through";
+  EXPECT_TRUE(refs->tools[3]->getComponent<Tools_Handler>()->havePaint) << "the paint is taken all the same";
   EXPECT_EQ(sound->playCount(), 0);
   EXPECT_TRUE(loggedStartingWith("ActionSounds.play"));
 }
