@@ -12,8 +12,7 @@ namespace renovo::frontend {
 Vec3 BackdropDrift::positionAt(double seconds) const {
   const double turn = period > 0 ? seconds / period : 0;
   const double a = startAngle * std::numbers::pi / 180 + 2 * std::numbers::pi * turn;
-  return centre + Vec3(static_cast<float>(radiusX * std::sin(a)),
-                       static_cast<float>(height + sway * std::sin(2 * a)),
+  return centre + Vec3(static_cast<float>(radiusX * std::sin(a)), static_cast<float>(height + sway * std::sin(2 * a)),
                        static_cast<float>(-radiusZ * std::cos(a)));
 }
 

@@ -16,9 +16,9 @@ namespace renovo::gameplay {
 // The copy's parts and the lists that turn saved numbers into looks, by the names the
 // game's References gives them.
 struct HousePreview {
-  Transform* frame = nullptr;   // the copy's root: its local space is the game's world
-  Transform* house = nullptr;   // groups of the house's items, as References.house
-  Transform* newItems = nullptr;  // where the copies of bought objects go
+  Transform* frame = nullptr;       // the copy's root: its local space is the game's world
+  Transform* house = nullptr;       // groups of the house's items, as References.house
+  Transform* newItems = nullptr;    // where the copies of bought objects go
   std::vector<GameObject*> walls;   // element j has itemNumber j
   std::vector<GameObject*> floors;  // element j has itemNumber j
   std::vector<std::shared_ptr<Material>> paintMats, wallPaperMats, floorTilesMats;

@@ -58,7 +58,8 @@ TEST_F(BackdropDriftTest, ATurnEndsWhereTheNextBeginsWithoutAJump) {
   world->clock().step = step;
   world->runFrames(static_cast<int>(std::lround(45 / step)));
   const double spent = world->clock().gameTime;
-  EXPECT_LT(distance(d->transform().position(), d->positionAt(spent - 40)), 1e-2f) << "the second turn goes the same way";
+  EXPECT_LT(distance(d->transform().position(), d->positionAt(spent - 40)), 1e-2f)
+      << "the second turn goes the same way";
 }
 
 TEST_F(BackdropDriftTest, AlwaysLooksAtTheHouse) {

@@ -37,9 +37,9 @@ using gameplay::Save;
 
 // What the game writes while it loads, saves or restores finishes: none of it belongs in
 // the menu.
-const char* const GameLoadLines[] = {"No game saved!", "save.itemStatus.Count: ", "house: ",  "prefabNum: ",
-                                     "Game Loaded",    "Game Saved",              "paintNum: ", "add to prefabNums: ",
-                                     "The saved game"};
+const char* const GameLoadLines[] = {
+    "No game saved!", "save.itemStatus.Count: ", "house: ",       "prefabNum: ", "Game Loaded", "Game Saved",
+    "paintNum: ",     "add to prefabNums: ",     "The saved game"};
 
 const char* const QuietLine = "The menu shows the house as built: ";
 
@@ -86,8 +86,8 @@ std::map<std::string, std::string> backdropState(GameObject& house) {
   std::map<std::string, std::string> out;
   eachObject(house.transform(), [&](GameObject& o) {
     const Vec3 p = o.transform().position();
-    std::string s = std::string(o.activeInHierarchy() ? "on " : "off ") + std::to_string(std::lround(p.x * 1000)) + "," +
-                    std::to_string(std::lround(p.y * 1000)) + "," + std::to_string(std::lround(p.z * 1000));
+    std::string s = std::string(o.activeInHierarchy() ? "on " : "off ") + std::to_string(std::lround(p.x * 1000)) +
+                    "," + std::to_string(std::lround(p.y * 1000)) + "," + std::to_string(std::lround(p.z * 1000));
     for (const std::string& m : materialNames(&o)) s += " " + m;
     out[o.path() + "#" + std::to_string(out.size())] = s;
   });
@@ -173,10 +173,11 @@ TEST_F(MenuHousePreviewTest, ShowsTheGamesSaveAndFinishesItemForItemAndSurfaceFo
     floorLooks.push_back(refs->paintMats[static_cast<std::size_t>(number)]->name());
     gameplay::recordSurfaceFinish(settings, gameplay::Surface::Floor, static_cast<int>(j), 0, number);
   }
-  const std::vector<std::vector<std::string>> gameLists = {
-      names(refs->paintMats),        names(refs->wallPaperMats),    names(refs->floorTilesMats),
-      names(refs->paint_prefabs),    names(refs->bedroom_prefabs),  names(refs->kitchen_prefabs),
-      names(refs->washroom_prefabs), names(refs->tvLaunch_prefabs), names(refs->other_prefabs)};
+  const std::vector<std::vector<std::string>> gameLists = {names(refs->paintMats),        names(refs->wallPaperMats),
+                                                           names(refs->floorTilesMats),   names(refs->paint_prefabs),
+                                                           names(refs->bedroom_prefabs),  names(refs->kitchen_prefabs),
+                                                           names(refs->washroom_prefabs), names(refs->tvLaunch_prefabs),
+                                                           names(refs->other_prefabs)};
   const std::string bytes = fileBytes(savePath());
 
   GameObject& house = menu();
@@ -188,7 +189,8 @@ TEST_F(MenuHousePreviewTest, ShowsTheGamesSaveAndFinishesItemForItemAndSurfaceFo
       ASSERT_LT(at, itemNames.size()) << "the backdrop has more house items than the game";
       EXPECT_EQ(group->gameObject().name() + "/" + item->gameObject().name(), itemNames[at]) << "item " << at;
       const Vec3 p = house.transform().inverseTransformPoint(item->position());
-      EXPECT_NEAR(glm::length(p - Vec3(save.itemPositions[at][0], save.itemPositions[at][1], save.itemPositions[at][2])),
+      EXPECT_NEAR(glm::length(p -
+                              Vec3(save.itemPositions[at][0], save.itemPositions[at][1], save.itemPositions[at][2])),
                   0, 1e-4)
           << itemNames[at];
       ++at;
@@ -228,11 +230,11 @@ TEST_F(MenuHousePreviewTest, ShowsTheBoughtObjectsThatStandAsPlainShapes) {
     save.newItemPositions.push_back({p.x, p.y, p.z});
     save.newItemrotations.push_back({0, 90, 0});
   };
-  bought(1, 0, false, 0, Vec3(-5, 0, 8));   // a bed
-  bought(1, 0, true, 0, Vec3(-6, 0, 8));    // sold
-  bought(0, 2, false, 5, Vec3(1, 0, 1));    // a paint bucket drawn empty
-  bought(9, 0, false, 0, Vec3(2, 1, 0));    // any other list number: a door
-  bought(1, 99, false, 0, Vec3(3, 0, 3));   // no such template
+  bought(1, 0, false, 0, Vec3(-5, 0, 8));  // a bed
+  bought(1, 0, true, 0, Vec3(-6, 0, 8));   // sold
+  bought(0, 2, false, 5, Vec3(1, 0, 1));   // a paint bucket drawn empty
+  bought(9, 0, false, 0, Vec3(2, 1, 0));   // any other list number: a door
+  bought(1, 99, false, 0, Vec3(3, 0, 3));  // no such template
   writeBytes(savePath(), gameplay::writeSaveFile(save));
 
   GameObject& house = menu();
