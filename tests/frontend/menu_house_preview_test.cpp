@@ -115,6 +115,7 @@ class MenuHousePreviewTest : public ::testing::Test {
     Services::install(saved);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+    std::filesystem::remove(dir + "-elsewhere.save", ignored);
   }
   void load(int buildIndex) {
     world.reset();
@@ -278,31 +279,36 @@ TEST_F(MenuHousePreviewTest, ASaveThatCannotBeUsedLeavesTheBackdropAsBuilt) {
   real.itemrotations = {{0, 0, 0}};
   real.itemStatus = {true};
   const std::string whole = gameplay::writeSaveFile(real);
+  // A whole save, which would hide the first item, planted outside the data folder.
+  const std::string elsewhere = dir + "-elsewhere.save";
+  writeBytes(elsewhere, whole);
+  enum class Put { Nothing, File, Folder, Link };
   struct Case {
     const char* name;
-    bool planted;  // something is at the save's path
+    Put put;
     std::string bytes;
-    bool folder;
   };
   const Case cases[] = {
-      {"no save", false, "", false},
-      {"not a save", true, "this is no save file", false},
-      {"an empty file", true, "", false},
-      {"a save cut short", true, whole.substr(0, whole.size() / 2), false},
-      {"a folder in its place", true, "", true},
+      {"no save", Put::Nothing, ""},
+      {"not a save", Put::File, "this is no save file"},
+      {"an empty file", Put::File, ""},
+      {"a save cut short", Put::File, whole.substr(0, whole.size() / 2)},
+      {"a folder in its place", Put::Folder, ""},
+      {"a link to a save elsewhere", Put::Link, whole},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(savePath());
-    if (c.folder) std::filesystem::create_directory(savePath());
-    else if (c.planted) writeBytes(savePath(), c.bytes);
+    if (c.put == Put::Folder) std::filesystem::create_directory(savePath());
+    if (c.put == Put::File) writeBytes(savePath(), c.bytes);
+    if (c.put == Put::Link) std::filesystem::create_symlink(elsewhere, savePath());
 
     EXPECT_EQ(backdropState(menu()), built) << c.name;
     std::vector<std::string> quiet;
     for (const std::string& line : Log::captured())
       if (line.rfind(QuietLine, 0) == 0) quiet.push_back(line);
-    EXPECT_EQ(quiet.size(), c.planted ? 1u : 0u) << c.name;
+    EXPECT_EQ(quiet.size(), c.put == Put::Nothing ? 0u : 1u) << c.name;
     EXPECT_EQ(loadLinesLogged(), std::vector<std::string>{}) << c.name;
-    if (!c.folder) {
+    if (c.put != Put::Folder) {
       EXPECT_EQ(fileBytes(savePath()), c.bytes) << c.name;
     }
   }
