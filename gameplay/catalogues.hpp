@@ -23,7 +23,19 @@ struct TemplateList {
   const char* name;
 };
 
-// The catalogue list numbers of the shop; any other number is the "others" list.
+// The catalogue list numbers of the shop; any other number is the "others" list. Any
+// holder of the six lists by References' names will do (the menu's house has its own).
+template <class Lists>
+TemplateList templatesIn(const Lists& lists, int listNumber) {
+  switch (listNumber) {
+    case 0: return {lists.paint_prefabs, "paint_prefabs"};
+    case 1: return {lists.bedroom_prefabs, "bedroom_prefabs"};
+    case 2: return {lists.kitchen_prefabs, "kitchen_prefabs"};
+    case 3: return {lists.washroom_prefabs, "washroom_prefabs"};
+    case 4: return {lists.tvLaunch_prefabs, "tvLaunch_prefabs"};
+    default: return {lists.other_prefabs, "other_prefabs"};
+  }
+}
 TemplateList templatesFor(const References& refs, int listNumber);
 
 }  // namespace renovo::gameplay

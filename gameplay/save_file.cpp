@@ -25,21 +25,22 @@ bool writeSaveFileTo(Files& files, const Save& save) {
   return true;
 }
 
-std::optional<Save> readSaveFileFrom(const Files& files) {
+SaveFileRead readSaveFileQuietly(const Files& files) {
   const std::string path = saveFilePath(files);
+  SaveFileRead result;
   if (!files.exists(path)) {
-    log("No game saved!");
-    return std::nullopt;
+    result.missing = true;
+    return result;
   }
   std::string bytes;
   {
     // The file layer's refusal (a FIFO, a link, a folder) names the path and why; it is
-    // this one line's reason rather than a line of its own.
+    // the reader's one line's reason rather than a line of its own.
     std::string why;
     auto in = files.openRead(path, &why);
     if (!in) {
-      log("The saved game cannot be loaded: " + (why.empty() ? path + " cannot be opened" : why));
-      return std::nullopt;
+      result.problem = why.empty() ? path + " cannot be opened" : why;
+      return result;
     }
     // In pieces, so that a small file costs a small buffer; one byte over the limit is
     // enough to know the file is too large.
@@ -47,19 +48,24 @@ std::optional<Save> readSaveFileFrom(const Files& files) {
     while (bytes.size() <= MaxSaveFileBytes && in->read(piece, sizeof piece).gcount() > 0)
       bytes.append(piece, static_cast<std::size_t>(in->gcount()));
     if (in->bad()) {
-      log("The saved game cannot be loaded: " + path + " cannot be read");
-      return std::nullopt;
+      result.problem = path + " cannot be read";
+      return result;
     }
   }
   if (bytes.size() > MaxSaveFileBytes) {
-    log("The saved game cannot be loaded: " + path + " is larger than 64 MiB");
-    return std::nullopt;
+    result.problem = path + " is larger than 64 MiB";
+    return result;
   }
   SaveReadResult read = readSaveFile(bytes);
-  if (!read.save) {
-    log("The saved game cannot be loaded: " + read.error);
-    return std::nullopt;
-  }
+  if (!read.save) result.problem = read.error;
+  result.save = std::move(read.save);
+  return result;
+}
+
+std::optional<Save> readSaveFileFrom(const Files& files) {
+  SaveFileRead read = readSaveFileQuietly(files);
+  if (read.missing) log("No game saved!");
+  else if (!read.save) log("The saved game cannot be loaded: " + read.problem);
   return std::move(read.save);
 }
 

@@ -20,6 +20,14 @@ std::string saveFilePath(const Files& files);
 // cannot be replaced; the earlier save is then still there.
 bool writeSaveFileTo(Files& files, const Save& save);
 
+// The saved record, or why there is none, for a reader that says it in its own words.
+struct SaveFileRead {
+  std::optional<Save> save;
+  bool missing = false;  // no save at all, which is no fault
+  std::string problem;   // otherwise why the file cannot be used
+};
+SaveFileRead readSaveFileQuietly(const Files& files);
+
 // The saved record; none, with one line, when there is no save, or its file cannot be
 // read, is too large or does not decode.
 std::optional<Save> readSaveFileFrom(const Files& files);

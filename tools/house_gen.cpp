@@ -153,8 +153,10 @@ class HouseBuilder {
     if (plan_.contains("delivery")) generated.push_back(deliverySpot());
     generated.push_back(roomPortals());
     backdrop_ = json::array();
+    // The house's items stay even with nothing to show: the save counts them by place.
     for (const json& o : generated)
-      if (json plain = plainMeshes(o); !plain.is_null()) backdrop_.push_back(std::move(plain));
+      if (json plain = plainMeshes(o, o.value("name", "") == "House" ? 2 : -1); !plain.is_null())
+        backdrop_.push_back(std::move(plain));
 
     json base = readJsonFile(dir_ / text(plan_, "base", "plan"));
     if (!base.is_object() || !base.contains("objects") || !base["objects"].is_array())
@@ -196,8 +198,9 @@ class HouseBuilder {
   }
 
  private:
-  // An object with only its shape and look kept; null when nothing of it would be seen.
-  static json plainMeshes(const json& o) {
+  // An object with only its shape and look kept; null when nothing of it would be seen,
+  // unless it lies `keepDepth` levels down.
+  static json plainMeshes(const json& o, int keepDepth = -1) {
     json out = json::object();
     for (const char* key : {"name", "position", "euler", "scale", "active"})
       if (o.contains(key)) out[key] = o[key];
@@ -206,8 +209,8 @@ class HouseBuilder {
       if (c.value("class", "") == "MeshRenderer") components.push_back(c);
     json children = json::array();
     for (const json& c : o.value("children", json::array()))
-      if (json plain = plainMeshes(c); !plain.is_null()) children.push_back(std::move(plain));
-    if (components.empty() && children.empty()) return nullptr;
+      if (json plain = plainMeshes(c, keepDepth - 1); !plain.is_null()) children.push_back(std::move(plain));
+    if (components.empty() && children.empty()) return keepDepth == 0 ? out : nullptr;
     if (!components.empty()) out["components"] = components;
     if (!children.empty()) out["children"] = children;
     return out;
