@@ -4,6 +4,7 @@
 #include "gameplay/door_handler.hpp"
 #include "gameplay/door_placer.hpp"
 #include "gameplay/game_handler.hpp"
+#include "gameplay/house_progress.hpp"
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/items_to_act_with.hpp"
 #include "gameplay/items_to_open.hpp"
@@ -38,6 +39,7 @@ void registerGameplayClasses() {
   Put_it_Off::staticClass();
   Long_Press_Action::staticClass();
   TextTypeWrite::staticClass();
+  House_Progress::staticClass();
 }
 
 }  // namespace renovo::gameplay
