@@ -41,6 +41,9 @@ void House_Progress::start() {
     log("House_Progress: " + std::to_string(jobs.size()) + " jobs but " + std::to_string(jobRooms.size()) +
         " rooms for them; only the jobs with a room count");
   }
+  std::size_t unnamed = 0;
+  for (const Ref<GameObject>& job : jobs) unnamed += !job;
+  if (unnamed > 0) log("House_Progress: " + std::to_string(unnamed) + " of the jobs name no object; they are not counted");
   surfaceDone_.assign(jobs.size(), false);
   show(banner, false);
   show(celebration, false);
@@ -49,8 +52,8 @@ void House_Progress::start() {
 
 bool House_Progress::jobDone(std::size_t job) {
   GameObject* object = jobs[job].get();
-  // Gone from the scene (a loaded game drops what was cleared) or off: cleared or sold.
-  if (!object || !object->activeSelf()) return true;
+  // Switched off: cleared or sold (a loaded game switches off what was).
+  if (!object->activeSelf()) return true;
   auto* item = object->getComponent<Interactable_Item>();
   const SurfaceKind* surface = surfaceTagged(object->tag());
   if (!surface) return item && item->isDisable;
@@ -70,7 +73,7 @@ void House_Progress::recount() {
   const std::size_t count = std::min(jobs.size(), jobRooms.size());
   for (std::size_t j = 0; j < count; ++j) {
     const int at = jobRooms[j];
-    if (at < 0 || static_cast<std::size_t>(at) >= rooms_.size()) continue;
+    if (at < 0 || static_cast<std::size_t>(at) >= rooms_.size() || !jobs[j]) continue;
     RoomJobs& r = rooms_[static_cast<std::size_t>(at)];
     ++r.total;
     if (jobDone(j)) ++r.done;

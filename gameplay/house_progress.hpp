@@ -24,7 +24,8 @@ class House_Progress : public Component {
   std::vector<std::string> rooms;
   std::vector<Vec3> roomMin, roomMax;
   // Every job, and the room (its index in `rooms`) it belongs to: an item to clear or sell
-  // is done once it is gone, off or disabled; a wall or floor once its finish says changed.
+  // is done once it is off or disabled; a wall or floor once its finish says changed. A job
+  // that names no object is not counted.
   std::vector<Ref<GameObject>> jobs;
   std::vector<int> jobRooms;
 

@@ -15,6 +15,7 @@
 #include "platform/audio.hpp"
 #include "platform/services.hpp"
 #include "services/classes.hpp"
+#include "support/log_lines.hpp"
 #include "support/memory_services.hpp"
 
 namespace renovo::test {
@@ -128,6 +129,49 @@ TEST_F(HouseProgress, ARoomsLastJobCelebratesItOnceButARoomFinishedBeforeTheGame
   EXPECT_FALSE(done->activeSelf());
   world->runFrames(30);
   EXPECT_FALSE(done->activeSelf());
+}
+
+// Lists that do not fit together, from a broken scene: one line each, nothing shown for what
+// cannot be placed, and the jobs that can be counted still are.
+TEST_F(HouseProgress, ListsThatDoNotFitTogetherAreNamedOnceAndCountNothingTheyCannotPlace) {
+  world = std::make_unique<engine::World>(RENOVO_SOURCE_DIR "/content");
+  world->newEmptyScene("broken");
+  auto make = [&](const std::string& name) { return world->createObject(name, *world->activeScene(), nullptr); };
+  GameObject* litter = make("Litter");
+  litter->addComponent<Interactable_Item>();
+  struct Case {
+    const char* what;
+    std::vector<Vec3> mins;
+    std::vector<Ref<GameObject>> jobs;
+    std::vector<int> jobRooms;
+    const char* line;
+    std::size_t rooms;
+    int counted;
+  } cases[] = {
+      {"floors short", {Vec3(0)}, {litter}, {0}, "House_Progress: 2 rooms but 1 and 2 floor corners; no progress is shown", 0, 0},
+      {"a job without a room", {Vec3(0), Vec3(0)}, {litter, litter}, {1},
+       "House_Progress: 2 jobs but 1 rooms for them; only the jobs with a room count", 2, 1},
+      {"a room out of range and a job of nothing", {Vec3(0), Vec3(0)}, {litter, litter, nullptr}, {0, 7, 1},
+       "House_Progress: 1 of the jobs name no object; they are not counted", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Log::clearCapture();
+    GameObject* o = make(c.what);
+    auto* p = o->addComponent<House_Progress>();
+    p->rooms = {"A", "B"};
+    p->roomMin = c.mins;
+    p->roomMax = {Vec3(1), Vec3(1)};
+    p->jobs = c.jobs;
+    p->jobRooms = c.jobRooms;
+    world->runFrames(2);
+    EXPECT_EQ(capturedStartingWith("House_Progress:"), std::vector<std::string>{c.line});
+    ASSERT_EQ(p->roomJobs().size(), c.rooms);
+    int counted = 0;
+    for (const auto& r : p->roomJobs()) counted += r.total;
+    EXPECT_EQ(counted, c.counted);
+    o->setActive(false);
+  }
 }
 
 }  // namespace
