@@ -50,14 +50,14 @@ void House_Progress::start() {
   shares.clear();
 }
 
-bool House_Progress::jobDone(std::size_t job) {
+bool House_Progress::jobDone(std::size_t job, bool readFinishes) {
   GameObject* object = jobs[job].get();
   // Switched off: cleared or sold (a loaded game switches off what was).
   if (!object->activeSelf()) return true;
   auto* item = object->getComponent<Interactable_Item>();
   const SurfaceKind* surface = surfaceTagged(object->tag());
   if (!surface) return item && item->isDisable;
-  if (surfaceDone_[job]) return true;
+  if (surfaceDone_[job] || !readFinishes) return surfaceDone_[job];
   if (!item) return false;
   SettingsStore* store = Services::current().settings;
   if (!store) {
@@ -69,6 +69,10 @@ bool House_Progress::jobDone(std::size_t job) {
 }
 
 void House_Progress::recount() {
+  const unsigned recorded = surfaceFinishesRecorded();
+  const bool readFinishes = !readOnce_ || recorded != finishesRead_;
+  readOnce_ = true;
+  finishesRead_ = recorded;
   for (RoomJobs& r : rooms_) r.done = r.total = 0;
   const std::size_t count = std::min(jobs.size(), jobRooms.size());
   for (std::size_t j = 0; j < count; ++j) {
@@ -76,7 +80,7 @@ void House_Progress::recount() {
     if (at < 0 || static_cast<std::size_t>(at) >= rooms_.size() || !jobs[j]) continue;
     RoomJobs& r = rooms_[static_cast<std::size_t>(at)];
     ++r.total;
-    if (jobDone(j)) ++r.done;
+    if (jobDone(j, readFinishes)) ++r.done;
   }
   if (overview) overview->text = overviewText(rooms_);
 }

@@ -37,7 +37,7 @@ class House_Progress : public Component {
   std::shared_ptr<AudioClip> cheer;  // played on the celebration through this object's AudioSource
   float bannerSeconds = 3;
   float celebrationSeconds = 3;
-  float recountSeconds = 0.2f;  // how often the surfaces' finish records are read
+  float recountSeconds = 0.2f;  // how often the jobs are counted
 
   // The rooms with their jobs counted at the latest recount.
   const std::vector<RoomJobs>& roomJobs() const { return rooms_; }
@@ -47,14 +47,17 @@ class House_Progress : public Component {
   void update() override;
 
  private:
+  // The finish records are read only when one has been recorded since the last read.
   void recount();
-  bool jobDone(std::size_t job);
+  bool jobDone(std::size_t job, bool readFinishes);
   void showBanner(int room);
   void celebrate(int room);
   void moveConfetti(float dt);
 
   std::vector<RoomJobs> rooms_;
   std::vector<bool> surfaceDone_;  // a finished surface stays finished
+  unsigned finishesRead_ = 0;      // surfaceFinishesRecorded() at the last read
+  bool readOnce_ = false;
   std::vector<int> shares;         // each room's share at the latest recount
   int room = -1;                   // the room the player stands in, -1 for none
   int houseShare = 0;
