@@ -6,6 +6,7 @@
 #include "gameplay/door_handler.hpp"
 #include "gameplay/door_placer.hpp"
 #include "gameplay/game_handler.hpp"
+#include "gameplay/house_progress.hpp"
 #include "gameplay/interactable_item.hpp"
 #include "gameplay/items_to_act_with.hpp"
 #include "gameplay/items_to_open.hpp"
@@ -42,6 +43,7 @@ void registerGameplayClasses() {
   TextTypeWrite::staticClass();
   ActionSounds::staticClass();
   Ambience::staticClass();
+  House_Progress::staticClass();
 }
 
 }  // namespace renovo::gameplay

@@ -29,6 +29,8 @@ const SurfaceKind Kinds[] = {
      "floors", "floorTilesMats", &References::floors, &References::floorTilesMats},
 };
 
+unsigned finishesRecorded = 0;
+
 }  // namespace
 
 SurfaceFinish readSurfaceFinish(SettingsStore& store, Surface surface, int itemNumber) {
@@ -47,7 +49,10 @@ void recordSurfaceFinish(SettingsStore& store, Surface surface, int itemNumber, 
   store.setInt(keys.type + n, type);
   store.setInt(keys.number + n, number);
   store.setInt(keys.changed + n, 1);
+  ++finishesRecorded;
 }
+
+unsigned surfaceFinishesRecorded() { return finishesRecorded; }
 
 const SurfaceKind& surfaceKind(Surface surface) { return Kinds[surface == Surface::Wall ? 0 : 1]; }
 

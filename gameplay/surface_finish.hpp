@@ -32,6 +32,9 @@ struct SurfaceFinish {
 SurfaceFinish readSurfaceFinish(SettingsStore& store, Surface surface, int itemNumber);
 // A finish the player applied: `type` 0 for paint, 1 for the surface's own catalogue.
 void recordSurfaceFinish(SettingsStore& store, Surface surface, int itemNumber, int type, int number);
+// How many finishes have been recorded since the program started: a reader that keeps what
+// it read knows when to read the store again.
+unsigned surfaceFinishesRecorded();
 
 // What the rules need to know of each surface.
 struct SurfaceKind {

@@ -185,6 +185,7 @@ class HouseBuilder {
         throw PlanError(e.what());
       }
     }
+    if (json* progress = findComponent(objects, "House_Progress")) roomJobs((*progress)["fields"]);
     if (plan_.contains("references")) {
       if (!plan_["references"].is_object()) bad("plan", "\"references\" must map References fields to values");
       for (auto& [k, v] : plan_["references"].items()) fields[k] = v;
@@ -420,6 +421,56 @@ class HouseBuilder {
                                             {"openingMax", openHighs},
                                             {"openingFrom", from},
                                             {"openingTo", to}})})}};
+  }
+
+  // Each room's floor and jobs for the progress the player sees: its walls and floor to
+  // finish, its litter, dirt and grass to clear and the furniture the plan marks as junk to
+  // sell. The garden holds the rooms, so it comes last.
+  void roomJobs(json& fields) const {
+    json names = json::array(), lows = json::array(), highs = json::array(), jobs = json::array(),
+         jobRooms = json::array();
+    for (size_t i = 0; i < rooms_.size(); ++i) {
+      const Room& r = rooms_[i];
+      names.push_back(r.name);
+      lows.push_back(vec(r.x0, 0, r.z0));
+      highs.push_back(vec(r.x1, 0, r.z1));
+      const std::string inRoom = r.name + "/";
+      for (const json* list : {&walls_, &floors_})
+        for (const json& ref : *list)
+          if (ref["ref"].get<std::string>().rfind(inRoom, 0) == 0) {
+            jobs.push_back(ref);
+            jobRooms.push_back(i);
+          }
+    }
+    const json& g = plan_.value("garden", json::object());
+    auto mn = numbers(g, "min", 2, "garden", std::vector<double>{-15, -12});
+    auto mx = numbers(g, "max", 2, "garden", std::vector<double>{15, 15});
+    names.push_back("Garden");
+    lows.push_back(vec(mn[0], 0, mn[1]));
+    highs.push_back(vec(mx[0], 0, mx[1]));
+    static const std::map<std::string, std::string> groups = {
+        {"litter", "Litter"}, {"dirt", "Dirt"}, {"grass", "Garden"}, {"furniture", "Furniture"}};
+    const json list = plan_.value("items", json::array());
+    for (size_t i = 0; i < list.size(); ++i) {
+      const json& j = list[i];
+      const std::string where = "items[" + std::to_string(i) + "]";
+      const std::string kind = text(j, "kind", where);
+      auto group = groups.find(kind);
+      if (group == groups.end()) continue;
+      if (j.contains("junk") && !j["junk"].is_boolean()) bad(where, "\"junk\" must be true or false");
+      if (kind == "furniture" && !j.value("junk", false)) continue;
+      const std::string roomName = text(j, "room", where);
+      size_t at = rooms_.size();  // the garden
+      for (size_t r = 0; r < rooms_.size(); ++r)
+        if (rooms_[r].name == roomName) at = r;
+      jobs.push_back(pathRef("House/" + group->second + "/" + text(j, "name", where)));
+      jobRooms.push_back(at);
+    }
+    fields["rooms"] = names;
+    fields["roomMin"] = lows;
+    fields["roomMax"] = highs;
+    fields["jobs"] = jobs;
+    fields["jobRooms"] = jobRooms;
   }
 
   const Room* roomNamed(const std::string& name) const {
