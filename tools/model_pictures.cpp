@@ -10,6 +10,7 @@
 // line says why; the build goes on either way.
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -196,6 +197,8 @@ int run(const std::string& contentDir, const std::string& planPath, const fs::pa
   fs::create_directories(outDir, ec);
   bool written = true;
 
+  // Mesa's software renderer: the same pictures on every machine, with or without a GPU.
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   std::string why;
   auto context = engine::gl::OffscreenContext::open(kSize * kFactor, kSize * kFactor, why);
   if (!context) {
