@@ -8,6 +8,7 @@
 // rest are the game's own classes, which this program neither has nor needs. Where no GL
 // context can be had, or a model cannot be drawn, its picture is a plain placeholder and one
 // line says why; the build goes on either way.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -182,6 +183,10 @@ std::vector<std::uint8_t> drawModel(engine::World& world, engine::RenderSystem& 
   render.render();
   int w = 0, h = 0;
   const auto drawn = render.readPixels(w, h);
+  // The framing leaves the corners to the background; anything else there (a sky) would be
+  // taken for the model.
+  if (!std::equal(kBackground.begin(), kBackground.end(), drawn.begin()))
+    throw std::runtime_error("the picture's background is not the camera's flat colour");
   return shrinkOverBackground(drawn, kSize, kSize, kFactor, kBackground);
 }
 
