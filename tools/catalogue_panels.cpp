@@ -283,7 +283,8 @@ std::vector<std::string> picturedTemplates(const json& catalogues) {
   for (const json& c : catalogues) {
     if (!showsPictures(c) || !c.contains("entries") || !c["entries"].is_array()) continue;
     for (const json& e : c["entries"])
-      if (e.is_object() && e.contains("template") && e["template"].is_string()) names.push_back(e["template"].get<std::string>());
+      if (e.is_object() && e.contains("template") && e["template"].is_string())
+        names.push_back(e["template"].get<std::string>());
   }
   return names;
 }

@@ -43,9 +43,9 @@ using nlohmann::json;
 namespace renovo::modelpictures {
 namespace {
 
-constexpr int kSize = 96;    // the picture; a catalogue row shows it at 52 of 720 lines
-constexpr int kFactor = 3;   // drawn this many times larger each way, for smooth edges
-constexpr float kFov = 28;   // narrow, so that near corners do not loom
+constexpr int kSize = 96;   // the picture; a catalogue row shows it at 52 of 720 lines
+constexpr int kFactor = 3;  // drawn this many times larger each way, for smooth edges
+constexpr float kFov = 28;  // narrow, so that near corners do not loom
 constexpr float kFill = 0.9f;
 // Three-quarters from the front (-z) and from above.
 const Vec3 kView{28, -35, 0};
@@ -77,7 +77,8 @@ bool draws(const json& component) {
 // under its own name, so that a template placed inside another is found filtered too.
 class DrawnTemplates {
  public:
-  DrawnTemplates(const std::string& contentDir, engine::ResourceCache& cache) : contentDir_(contentDir), cache_(cache) {}
+  DrawnTemplates(const std::string& contentDir, engine::ResourceCache& cache)
+      : contentDir_(contentDir), cache_(cache) {}
 
   // Throws std::runtime_error naming what is wrong.
   std::shared_ptr<Template> get(const std::string& name) {
@@ -140,10 +141,10 @@ bool boundsOfModel(Bounds& out) {
 // A plain rounded tile, where the model cannot be drawn.
 std::vector<std::uint8_t> placeholder() {
   engine::PictureCanvas canvas(kSize, kSize, Color(0, 0, 0, 0));
-  const json tile = {{"shape", "rect"}, {"min", {10, 10}}, {"max", {kSize - 10, kSize - 10}}, {"radius", 12},
-                     {"thickness", 0}, {"color", {1, 1, 1, 0.16}}};
-  const json edge = {{"shape", "rect"}, {"min", {10, 10}}, {"max", {kSize - 10, kSize - 10}}, {"radius", 12},
-                     {"thickness", 2}, {"color", {1, 1, 1, 0.4}}};
+  const json tile = {{"shape", "rect"}, {"min", {10, 10}}, {"max", {kSize - 10, kSize - 10}},
+                     {"radius", 12},    {"thickness", 0},  {"color", {1, 1, 1, 0.16}}};
+  const json edge = {{"shape", "rect"}, {"min", {10, 10}}, {"max", {kSize - 10, kSize - 10}},
+                     {"radius", 12},    {"thickness", 2},  {"color", {1, 1, 1, 0.4}}};
   engine::drawShape(canvas, tile, "placeholder");
   engine::drawShape(canvas, edge, "placeholder");
   return canvas.pixels;

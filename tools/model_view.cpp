@@ -10,8 +10,7 @@ namespace {
 
 std::array<Vec3, 8> cornersOf(const Bounds& box) {
   std::array<Vec3, 8> c;
-  for (int i = 0; i < 8; ++i)
-    c[i] = box.center + box.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+  for (int i = 0; i < 8; ++i) c[i] = box.center + box.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
   return c;
 }
 
@@ -31,8 +30,8 @@ CameraPlace frameBounds(const Bounds& box, const Vec3& euler, float fovDegrees, 
     for (const Vec3& c : corners) {
       const Vec3 v = c - aim;
       const float z = glm::dot(v, forward);
-      distance = std::max({distance, std::abs(glm::dot(v, right)) / (t * fill) - z,
-                           std::abs(glm::dot(v, up)) / (t * fill) - z});
+      distance = std::max(
+          {distance, std::abs(glm::dot(v, right)) / (t * fill) - z, std::abs(glm::dot(v, up)) / (t * fill) - z});
     }
     distance = std::max(distance, 0.01f);  // a box of no size still gets a camera before it
     const Vec3 eye = aim - forward * distance;
@@ -49,8 +48,8 @@ CameraPlace frameBounds(const Bounds& box, const Vec3& euler, float fovDegrees, 
   return {aim - forward * distance, q};
 }
 
-std::vector<std::uint8_t> shrinkOverBackground(const std::vector<std::uint8_t>& drawn, int width, int height, int factor,
-                                               std::array<std::uint8_t, 3> background) {
+std::vector<std::uint8_t> shrinkOverBackground(const std::vector<std::uint8_t>& drawn, int width, int height,
+                                               int factor, std::array<std::uint8_t, 3> background) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4, 0);
   const std::size_t drawnWidth = static_cast<std::size_t>(width) * factor;
   if (factor < 1 || drawn.size() != drawnWidth * height * factor * 4) return out;
@@ -59,8 +58,9 @@ std::vector<std::uint8_t> shrinkOverBackground(const std::vector<std::uint8_t>& 
       unsigned sum[3] = {0, 0, 0}, covered = 0;
       for (int dy = 0; dy < factor; ++dy)
         for (int dx = 0; dx < factor; ++dx) {
-          const std::uint8_t* p =
-              &drawn[((static_cast<std::size_t>(y) * factor + dy) * drawnWidth + static_cast<std::size_t>(x) * factor + dx) * 4];
+          const std::size_t row = static_cast<std::size_t>(y) * factor + dy;
+          const std::size_t column = static_cast<std::size_t>(x) * factor + dx;
+          const std::uint8_t* p = &drawn[(row * drawnWidth + column) * 4];
           if (p[0] == background[0] && p[1] == background[1] && p[2] == background[2]) continue;
           for (int k = 0; k < 3; ++k) sum[k] += p[k];
           ++covered;

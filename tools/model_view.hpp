@@ -24,7 +24,7 @@ CameraPlace frameBounds(const Bounds& box, const Vec3& euler, float fovDegrees, 
 // `width` x `height`: each pixel is the mean of the drawn pixels of its block that are not
 // exactly `background`, its alpha their share of the block, so the model's edges are
 // smooth and the background is gone.
-std::vector<std::uint8_t> shrinkOverBackground(const std::vector<std::uint8_t>& drawn, int width, int height, int factor,
-                                               std::array<std::uint8_t, 3> background);
+std::vector<std::uint8_t> shrinkOverBackground(const std::vector<std::uint8_t>& drawn, int width, int height,
+                                               int factor, std::array<std::uint8_t, 3> background);
 
 }  // namespace renovo::modelpictures

@@ -47,8 +47,8 @@ class ModelPictures : public ::testing::Test {
       {"name": "Paint", "templates": "paint_prefabs", "materials": "paintMats", "entries": [{"template": "Bucket"}]},
       {"name": "Crates", "templates": "other_prefabs", "entries": [{"template": "Crate"}, {"template": "Gone"}]}]})");
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" RENOVO_MODEL_PICTURES "' '" + content + "' '" +
-                                scratch.file("plan.json") + "' '" + scratch.file("out") + "' >'" + scratch.file("out.txt") +
-                                "' 2>'" + scratch.file("err.txt") + "'";
+                                scratch.file("plan.json") + "' '" + scratch.file("out") + "' >'" +
+                                scratch.file("out.txt") + "' 2>'" + scratch.file("err.txt") + "'";
     status = std::system(command.c_str());
     err = slurp(scratch.file("err.txt"));
   }
@@ -68,10 +68,12 @@ TEST_F(ModelPictures, ShowTheWholeModelCentredOnClearAndAPlaceholderWhereThereIs
   int x0 = crate.width, y0 = crate.height, x1 = -1, y1 = -1;
   for (int y = 0; y < crate.height; ++y)
     for (int x = 0; x < crate.width; ++x)
-      if (crate.at(x, y)[3] > 128) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      if (crate.at(x, y)[3] > 128)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   ASSERT_GE(x1, 0) << "the picture is empty";
   for (int i = 0; i < crate.width; ++i)
-    for (const unsigned char* edge : {crate.at(i, 0), crate.at(i, crate.height - 1), crate.at(0, i), crate.at(crate.width - 1, i)})
+    for (const unsigned char* edge :
+         {crate.at(i, 0), crate.at(i, crate.height - 1), crate.at(0, i), crate.at(crate.width - 1, i)})
       ASSERT_EQ(edge[3], 0) << "the model reaches the picture's edge";
   EXPECT_NEAR((x0 + x1) / 2.0, 47.5, 3);
   EXPECT_NEAR((y0 + y1) / 2.0, 47.5, 3);
