@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_paths.hpp"
 #include "engine/core/resource_cache.hpp"
 #include "engine/core/scene_file.hpp"
 #include "engine/core/world.hpp"
@@ -83,21 +84,27 @@ class DrawnTemplates {
   // Throws std::runtime_error naming what is wrong.
   std::shared_ptr<Template> get(const std::string& name) {
     if (made_.count(name)) return std::dynamic_pointer_cast<Template>(cache_.load(Template::Kind, name));
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos)
+      throw std::runtime_error("\"" + name + "\" is no template name");
     if (!reading_.insert(name).second) throw std::runtime_error("template " + name + " places itself");
-    const fs::path path = fs::path(contentDir_) / "templates" / (name + ".json");
+    struct Done {
+      std::set<std::string>& reading;
+      const std::string& name;
+      ~Done() { reading.erase(name); }
+    } done{reading_, name};
+    const std::string path = engine::contentFilePath(contentDir_, "templates/" + name + ".json");
     std::ifstream in(path);
-    if (!in) throw std::runtime_error(path.string() + " cannot be opened");
+    if (!in) throw std::runtime_error(path + " cannot be opened");
     json file = json::parse(in, nullptr, false);
-    if (!file.is_object() || !file.contains("object")) throw std::runtime_error(path.string() + " holds no template");
+    if (!file.is_object() || !file.contains("object")) throw std::runtime_error(path + " holds no template");
     json object = file["object"];
     keepDrawn(object);
     auto storage = std::make_unique<Scene>(name, -1);
-    engine::readSceneText(json{{"objects", json::array({object})}}.dump(), path.string(), *storage, cache_);
+    engine::readSceneText(json{{"objects", json::array({object})}}.dump(), path, *storage, cache_);
     auto t = std::make_shared<Template>(std::move(storage));
     t->setName(name);
     cache_.add(Template::Kind, t);
     made_.insert(name);
-    reading_.erase(name);
     return t;
   }
 

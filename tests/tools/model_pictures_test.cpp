@@ -28,7 +28,8 @@ Picture readPicture(const std::string& path) {
 
 // A crate of the game's (a class this tool does not know) with a red body away from the
 // origin and a lid placed from a template of its own; a catalogue entry whose template is
-// missing; and a paint bucket, which shows a swatch instead.
+// missing and one whose template places itself; and a paint bucket, which shows a swatch
+// instead.
 class ModelPictures : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,9 +44,10 @@ class ModelPictures : public ::testing::Test {
         {"template": "Lid", "position": [6, 0.82, -3]}]}})");
     writeText(content + "/templates/Lid.json", R"({"object": {"name": "Lid", "scale": [1.2, 0.04, 0.8],
       "components": [{"class": "Door_Handler"}, {"class": "MeshRenderer", "fields": {"mesh": "box", "material": "red"}}]}})");
+    writeText(content + "/templates/Loop.json", R"({"object": {"name": "Loop", "children": [{"template": "Loop"}]}})");
     writeText(scratch.file("plan.json"), R"({"catalogues": [
       {"name": "Paint", "templates": "paint_prefabs", "materials": "paintMats", "entries": [{"template": "Bucket"}]},
-      {"name": "Crates", "templates": "other_prefabs", "entries": [{"template": "Crate"}, {"template": "Gone"}]}]})");
+      {"name": "Crates", "templates": "other_prefabs", "entries": [{"template": "Crate"}, {"template": "Gone"}, {"template": "Loop"}]}]})");
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" RENOVO_MODEL_PICTURES "' '" + content + "' '" +
                                 scratch.file("plan.json") + "' '" + scratch.file("out") + "' >'" +
                                 scratch.file("out.txt") + "' 2>'" + scratch.file("err.txt") + "'";
@@ -82,13 +84,16 @@ TEST_F(ModelPictures, ShowTheWholeModelCentredOnClearAndAPlaceholderWhereThereIs
   const unsigned char* middle = crate.at((x0 + x1) / 2, (y0 + y1) / 2);
   EXPECT_GT(middle[0], middle[1] + 60);
   EXPECT_GT(middle[0], middle[2] + 60);
-  // The entry without a template gets a picture all the same, and one line says so.
-  EXPECT_EQ(readPicture(scratch.file("out/Gone.png")).width, 96);
-  EXPECT_NE(err.find("Gone: "), std::string::npos) << err;
+  // The entries without a model to draw get a picture all the same, and a line each says why.
+  for (const char* name : {"Gone", "Loop"}) {
+    EXPECT_EQ(readPicture(scratch.file(std::string("out/") + name + ".png")).width, 96) << name;
+    EXPECT_NE(err.find(std::string(name) + ": "), std::string::npos) << err;
+  }
+  EXPECT_NE(err.find("template Loop places itself"), std::string::npos) << err;
   EXPECT_NE(err.find("placeholder"), std::string::npos) << err;
   // The paint bucket shows a swatch: no picture is drawn of it.
   EXPECT_FALSE(std::filesystem::exists(scratch.file("out/Bucket.png")));
-  EXPECT_NE(slurp(scratch.file("out.txt")).find("1 of 2 models drawn"), std::string::npos);
+  EXPECT_NE(slurp(scratch.file("out.txt")).find("1 of 3 models drawn"), std::string::npos);
 }
 
 }  // namespace
