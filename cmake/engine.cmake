@@ -15,5 +15,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 target_link_libraries(renovo_engine PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::GLESV2)
+# A GL ES context with no window (gl/offscreen_context.hpp): the build's pictures of the models.
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+target_link_libraries(renovo_engine PRIVATE PkgConfig::EGL)
 # Pictures that tools/ generates into the build tree.
 target_compile_definitions(renovo_engine PRIVATE RENOVO_GENERATED_DIR="${PROJECT_BINARY_DIR}/generated")

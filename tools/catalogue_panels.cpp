@@ -67,8 +67,12 @@ json label(const std::string& words, int size) {
 // What an entry shows and passes.
 struct Entry {
   std::string name, label, price, swatchSprite;
-  json swatchColour;  // null: no swatch
+  json swatchColour;    // null: no swatch
+  std::string picture;  // empty: no picture of a model
 };
+
+// Bought objects show their model; a catalogue that also names materials shows those.
+bool showsPictures(const json& c) { return c.is_object() && c.contains("templates") && !c.contains("materials"); }
 
 struct Catalogue {
   std::string name, tab, call;
@@ -128,6 +132,7 @@ Catalogue readCatalogue(const json& c, size_t index, const std::filesystem::path
       entry.label = e.value("label", object.value("name", name));
       entry.price = "$" + std::to_string(f["price"].get<int>());
       templates.push_back(name);
+      if (showsPictures(c)) entry.picture = pictureSprite(name);
       if (!materialsField.empty()) {
         // A paint bucket: its first child shows the paint, which the finishes restore.
         const json kids = object.value("children", json::array());
@@ -167,6 +172,14 @@ json entryObject(const Catalogue& cat, size_t i) {
                          {layout({0, 0.5}, {0, 0.5}, {0, 0.5}, {8, 0}, {40, 40}),
                           image(e.swatchColour, e.swatchSprite, false)}}});
     textLeft = 60;
+  }
+  if (!e.picture.empty()) {
+    // Nearly the row's height: a model reads at that size where a swatch needs less.
+    children.push_back({{"name", "Picture"},
+                        {"components",
+                         {layout({0, 0.5}, {0, 0.5}, {0, 0.5}, {4, 0}, {kRowHeight - 4, kRowHeight - 4}),
+                          image(kWhite, e.picture, false)}}});
+    textLeft = kRowHeight + 8;
   }
   children.push_back({{"name", "Name"},
                       {"components",
@@ -261,6 +274,20 @@ bool replaceIn(json& objects, const json& replacement) {
 }
 
 }  // namespace
+
+std::string pictureSprite(const std::string& templateName) { return "CataloguePictures/" + templateName; }
+
+std::vector<std::string> picturedTemplates(const json& catalogues) {
+  std::vector<std::string> names;
+  if (!catalogues.is_array()) return names;
+  for (const json& c : catalogues) {
+    if (!showsPictures(c) || !c.contains("entries") || !c["entries"].is_array()) continue;
+    for (const json& e : c["entries"])
+      if (e.is_object() && e.contains("template") && e["template"].is_string())
+        names.push_back(e["template"].get<std::string>());
+  }
+  return names;
+}
 
 void expandCatalogues(json& objects, const json& catalogues, const std::filesystem::path& contentDir, json& references) {
   if (!catalogues.is_array() || catalogues.empty()) bad("plan", "\"catalogues\" must be a list of catalogues");

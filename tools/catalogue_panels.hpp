@@ -4,6 +4,8 @@
 // References arrays that the entries index.
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,15 @@ namespace renovo::housegen {
 struct CatalogueError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The sprite that pictures a template's model beside its entry's name and price; the build
+// renders it from the model into the generated sprites.
+std::string pictureSprite(const std::string& templateName);
+
+// The templates whose entries show that picture, in catalogue order: every template entry of
+// a catalogue that names no materials (a paint bucket shows a swatch of its paint).
+// Malformed catalogues give nothing here; expandCatalogues names what is wrong with them.
+std::vector<std::string> picturedTemplates(const nlohmann::json& catalogues);
 
 // Replaces the {"generate": "catalogues"} entry among `objects` (at any depth) by the
 // "Catalogues" object, and sets on `references` (the References fields) the template and

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +91,8 @@ TEST_F(CataloguePanels, EntriesPassTheirNumberCloseTheirPanelAndShowTheTemplates
                            "\"Canvas/Catalogues/Beds\" GameObject.SetActive false"}));
     EXPECT_EQ(field(child(e, "Price"), "Text", "text"), i == 0 ? "$60" : "$75");
     EXPECT_FALSE(has(e, "Swatch"));
+    // A bought object shows the picture the build draws of its model.
+    EXPECT_EQ(field(child(e, "Picture"), "Image", "sprite"), housegen::pictureSprite(i == 0 ? "BedA" : "BedB"));
   }
   // The label from the plan, else the template's own name.
   EXPECT_EQ(field(child(entries["children"][0], "Name"), "Text", "text"), "Plain bed");
@@ -99,6 +102,19 @@ TEST_F(CataloguePanels, EntriesPassTheirNumberCloseTheirPanelAndShowTheTemplates
   EXPECT_EQ(field(child(paper, "Swatch"), "Image", "sprite"), "stripes");
   EXPECT_EQ(field(child(paper, "Swatch"), "Image", "color"), json::array({0.5, 0.6, 0.7, 1}));
   EXPECT_EQ(field(child(paper, "Price"), "Text", "text"), "$25");
+  EXPECT_FALSE(has(paper, "Picture"));
+}
+
+TEST(CataloguePictures, AreOfTheTemplatesOfCataloguesWithoutMaterialsInTheirOrder) {
+  const json catalogues = json::parse(R"([
+    {"name": "Paint", "templates": "paint_prefabs", "materials": "paintMats", "entries": [{"template": "RedPaint"}]},
+    {"name": "Papers", "materials": "wallPaperMats", "entries": [{"material": "paper0"}]},
+    {"name": "Beds", "templates": "bedroom_prefabs", "entries": [{"template": "BedB"}, {"template": "BedA"}]},
+    {"name": "Broken", "templates": "other_prefabs", "entries": [{"label": "no template"}, 7]},
+    {"name": "Others", "templates": "other_prefabs", "entries": [{"template": "Door"}]}])");
+  EXPECT_EQ(housegen::picturedTemplates(catalogues), (std::vector<std::string>{"BedB", "BedA", "Door"}));
+  EXPECT_TRUE(housegen::picturedTemplates(json::object()).empty());
+  EXPECT_NE(housegen::pictureSprite("BedA"), housegen::pictureSprite("BedB"));
 }
 
 TEST_F(CataloguePanels, ATabOpensItsPanelAfterClosingTheOthersAndOnlyALongListGetsScrollButtons) {
