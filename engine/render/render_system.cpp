@@ -16,9 +16,11 @@
 #include "engine/render/gl/gl_state.hpp"
 #include "engine/render/gl/gpu_resources.hpp"
 #include "engine/render/gl/scaled_target.hpp"
+#include "engine/render/gl/sky_pass.hpp"
 #include "engine/render/gl/text_raster.hpp"
 #include "engine/render/render_scale.hpp"
 #include "engine/render/room_portals.hpp"
+#include "engine/render/sky.hpp"
 #include "engine/render/stb.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -79,6 +81,7 @@ struct RenderSystem::Impl {
   gl::GpuResources gpu;
   gl::TextRaster text;
   gl::ScaledTarget scaled;
+  gl::SkyPass sky;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint quadVao = 0, quadVbo = 0;  // a unit quad for sprites and world text
   GLuint instanceVbo = 0;
@@ -382,6 +385,21 @@ struct RenderSystem::Impl {
     }
   }
 
+  // After the opaque surfaces, so that it shades only the pixels they leave open.
+  void drawSky(const Camera& cam, Stats& stats) {
+    const Sky* s = Sky::find();
+    if (!s) return;
+    const Quat turn = cam.transform().rotation();
+    Vec3 towardSun(0);
+    if (Light* sun = RenderSettings::sun()) towardSun = -glm::normalize(sun->direction());
+    sky.draw(state, *s,
+             {turn * Vec3(0, 0, 1), turn * Vec3(1, 0, 0), turn * Vec3(0, 1, 0), std::tan(glm::radians(cam.fieldOfView) / 2),
+              static_cast<float>(width) / static_cast<float>(height), towardSun});
+    ++stats.drawCalls;
+    opaqueState();
+    state.useProgram(surface.id());
+  }
+
   // Highlight outlines: the back of a slightly larger shell shows around the object.
   void drawOutlines(Stats& stats) {
     state.cullSide(GL_FRONT);
@@ -578,6 +596,7 @@ void RenderSystem::render() {
     g.collectSurfaces(*cam, stats_);
     if (depthPass_) g.drawDepth(stats_);
     g.drawOpaque(stats_);
+    g.drawSky(*cam, stats_);
     g.drawOutlines(stats_);
     g.drawBlended(stats_);
     g.drawFlat(stats_);
