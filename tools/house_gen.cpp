@@ -564,7 +564,7 @@ class HouseBuilder {
     auto mn = numbers(g, "min", 2, "garden", std::vector<double>{-15, -12});
     auto mx = numbers(g, "max", 2, "garden", std::vector<double>{15, 15});
     const std::string wood = material("fence", "wood");
-    const double post = 0.12, postH = 1.2, every = 2.0, low = 0.4;
+    const double post = 0.12, postH = 1.2, every = 2.5, low = 0.4;
     json parts = json::array();
     auto line = [&](const std::string& label, bool alongX, double at, double from, double to) {
       const int n = std::max(1, static_cast<int>(std::round((to - from) / every)));
@@ -607,7 +607,7 @@ class HouseBuilder {
     const json s = plan_.value("sky", json::object());
     if (!s.is_object()) bad("sky", "must be an object");
     json fields = json::object();
-    for (const char* key : {"zenith", "horizon", "ground", "sun"})
+    for (const char* key : {"zenith", "horizon", "ground"})
       if (s.contains(key)) {
         auto c = numbers(s, key, 4, "sky");
         fields[key] = json::array({c[0], c[1], c[2], c[3]});

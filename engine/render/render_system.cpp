@@ -390,11 +390,9 @@ struct RenderSystem::Impl {
     const Sky* s = Sky::find();
     if (!s) return;
     const Quat turn = cam.transform().rotation();
-    Vec3 towardSun(0);
-    if (Light* sun = RenderSettings::sun()) towardSun = -glm::normalize(sun->direction());
     sky.draw(state, *s,
              {turn * Vec3(0, 0, 1), turn * Vec3(1, 0, 0), turn * Vec3(0, 1, 0), std::tan(glm::radians(cam.fieldOfView) / 2),
-              static_cast<float>(width) / static_cast<float>(height), towardSun});
+              static_cast<float>(width) / static_cast<float>(height)});
     ++stats.drawCalls;
     opaqueState();
     state.useProgram(surface.id());

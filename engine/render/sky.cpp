@@ -16,7 +16,6 @@ const ClassInfo& Sky::staticClass() {
                                      .field("zenith", &Sky::zenith)
                                      .field("horizon", &Sky::horizon)
                                      .field("ground", &Sky::ground)
-                                     .field("sun", &Sky::sun)
                                      .build();
   return info;
 }

@@ -78,7 +78,7 @@ TEST_F(MainMenuScene, ShowsTheGamesHouseAsPlainMeshes) {
     EXPECT_EQ(o.layer(), 0) << o.path();
     for (const auto& c : o.components()) {
       if (auto* sky = dynamic_cast<engine::Sky*>(c.get())) {
-        menuSky = {sky->zenith, sky->horizon, sky->ground, sky->sun};
+        menuSky = {sky->zenith, sky->horizon, sky->ground};
         continue;
       }
       auto* r = dynamic_cast<MeshRenderer*>(c.get());
@@ -99,7 +99,7 @@ TEST_F(MainMenuScene, ShowsTheGamesHouseAsPlainMeshes) {
   // Under the same sky as the game's.
   engine::Sky* gameSky = engine::Sky::find();
   ASSERT_NE(gameSky, nullptr);
-  EXPECT_EQ(menuSky, (std::vector<Color>{gameSky->zenith, gameSky->horizon, gameSky->ground, gameSky->sun}));
+  EXPECT_EQ(menuSky, (std::vector<Color>{gameSky->zenith, gameSky->horizon, gameSky->ground}));
   for (const auto& [look, count] : menuLooks) {
     auto found = gameLooks.find(look);
     EXPECT_TRUE(found != gameLooks.end() && found->second >= count)

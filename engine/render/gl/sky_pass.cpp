@@ -6,39 +6,37 @@ namespace renovo::engine::gl {
 
 namespace {
 
-// The triangle's corners come from the vertex number; a view ray per corner is exact
-// under linear interpolation, and normalized per pixel.
+// A grid over the screen, its corners from the vertex number, the colour worked out per
+// corner: the gradient is smooth enough for the grid, and the software renderer then
+// shades each pixel as cheaply as it clears it.
 const char* const kSkyVertex = R"(#version 300 es
 uniform vec3 uForward;
 uniform vec3 uRight;
 uniform vec3 uUp;
-out vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
+const int kCells = 16;  // as below
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vDir = uForward + p.x * uRight + p.y * uUp;
+  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+  vec2 at = vec2(float(cell % kCells), float(cell / kCells));
+  at += vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0, corner == 2 || corner == 4 || corner == 5 ? 1.0 : 0.0);
+  vec2 p = at / float(kCells) * 2.0 - 1.0;
+  vec3 d = normalize(uForward + p.x * uRight + p.y * uUp);
+  vColor = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, sqrt(min(-d.y * 6.0, 1.0)));
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
-precision highp float;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSun;
-uniform vec3 uSunDir;
-in vec3 vDir;
+precision mediump float;
+in vec3 vColor;
 out vec4 outColor;
-void main() {
-  vec3 d = normalize(vDir);
-  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, sqrt(min(-d.y * 6.0, 1.0)));
-  float s = max(dot(d, uSunDir), 0.0);
-  float s2 = s * s, s8 = s2 * s2 * s2 * s2;
-  float disc = smoothstep(0.9994, 0.9997, s);
-  c += uSun * (disc + s8 * s8 * 0.3 + s8 * 0.12);
-  outColor = vec4(c, 1.0);
-}
+void main() { outColor = vec4(vColor, 1.0); }
 )";
+
+constexpr int kCells = 16;  // cells a side, as in the vertex program
 
 }  // namespace
 
@@ -50,8 +48,6 @@ SkyPass::SkyPass() {
   uZenith_ = program_.uniform("uZenith");
   uHorizon_ = program_.uniform("uHorizon");
   uGround_ = program_.uniform("uGround");
-  uSun_ = program_.uniform("uSun");
-  uSunDir_ = program_.uniform("uSunDir");
   // GL ES draws need a vertex array bound even with no attributes.
   glGenVertexArrays(1, &vao_);
 }
@@ -67,15 +63,13 @@ void SkyPass::draw(StateCache& state, const Sky& sky, const View& v) {
   state.uniform(uZenith_, sky.zenith.r, sky.zenith.g, sky.zenith.b);
   state.uniform(uHorizon_, sky.horizon.r, sky.horizon.g, sky.horizon.b);
   state.uniform(uGround_, sky.ground.r, sky.ground.g, sky.ground.b);
-  state.uniform(uSun_, sky.sun.r, sky.sun.g, sky.sun.b);
-  state.uniform(uSunDir_, v.towardSun.x, v.towardSun.y, v.towardSun.z);
   state.depthTest(true);
   glDepthFunc(GL_LEQUAL);
   state.depthMask(false);
   state.cullFace(false);
   state.blend(false);
   state.bindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kCells * kCells * 6);
   state.depthMask(true);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Draws a Sky as one screen-filling triangle at the far plane, after the opaque surfaces:
+// Draws a Sky as a screen-filling grid at the far plane, after the opaque surfaces:
 // the depth test leaves it only the pixels nothing covers. Its own program, apart from the
 // surface shader's lighting.
 #include <GLES3/gl3.h>
@@ -24,14 +24,13 @@ class SkyPass {
   struct View {
     Vec3 forward, right, up;  // the camera's axes
     float tanHalfHeight, aspect;
-    Vec3 towardSun;  // unit; zero when there is no sun
   };
   void draw(StateCache& state, const Sky& sky, const View& view);
 
  private:
   Program program_;
   GLuint vao_ = 0;
-  GLint uForward_, uRight_, uUp_, uZenith_, uHorizon_, uGround_, uSun_, uSunDir_;
+  GLint uForward_, uRight_, uUp_, uZenith_, uHorizon_, uGround_;
 };
 
 }  // namespace renovo::engine::gl
