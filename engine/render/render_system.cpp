@@ -106,6 +106,7 @@ struct RenderSystem::Impl {
   UiGeometry uiGeometry;
   RoomCulling rooms;
   std::string roomProblem;  // the last one logged
+  bool skyHidden = false;  // the camera's room sees out through no opening
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
@@ -261,6 +262,7 @@ struct RenderSystem::Impl {
     for (RankTable* t : {&shaderRanks, &materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
     const Frustum view = Frustum::fromViewProjection(viewProj);
     const bool byRoom = lookIntoRooms(cam);
+    skyHidden = byRoom && !outsideSeen();
     for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
@@ -385,10 +387,22 @@ struct RenderSystem::Impl {
     }
   }
 
-  // After the opaque surfaces, so that it shades only the pixels they leave open.
+  // Whether a room that holds others (the garden round the house) shows this frame.
+  bool outsideSeen() const {
+    const auto& list = rooms.layout().rooms;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!rooms.reached(i)) continue;
+      for (std::size_t j = 0; j < list.size(); ++j)
+        if (j != i && list[i].box.contains(list[j].box.min()) && list[i].box.contains(list[j].box.max())) return true;
+    }
+    return false;
+  }
+
+  // After the opaque surfaces, so that it shades only the pixels they leave open; not at
+  // all from a room that sees nothing of the outside.
   void drawSky(const Camera& cam, Stats& stats) {
     const Sky* s = Sky::find();
-    if (!s) return;
+    if (!s || skyHidden) return;
     const Quat turn = cam.transform().rotation();
     sky.draw(state, *s,
              {turn * Vec3(0, 0, 1), turn * Vec3(1, 0, 0), turn * Vec3(0, 1, 0), std::tan(glm::radians(cam.fieldOfView) / 2),
