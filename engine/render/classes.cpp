@@ -1,6 +1,7 @@
 #include "engine/core/builtin_classes.hpp"
 #include "engine/render/content_loaders.hpp"
 #include "engine/render/room_portals.hpp"
+#include "engine/render/sky.hpp"
 #include "platform/camera.hpp"
 #include "platform/rendering.hpp"
 
@@ -15,6 +16,7 @@ void registerRenderingClasses() {
   Highlight::staticClass();
   Camera::staticClass();
   RoomPortals::staticClass();
+  Sky::staticClass();
   registerRenderLoaders();
 }
 

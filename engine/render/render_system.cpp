@@ -16,9 +16,11 @@
 #include "engine/render/gl/gl_state.hpp"
 #include "engine/render/gl/gpu_resources.hpp"
 #include "engine/render/gl/scaled_target.hpp"
+#include "engine/render/gl/sky_pass.hpp"
 #include "engine/render/gl/text_raster.hpp"
 #include "engine/render/render_scale.hpp"
 #include "engine/render/room_portals.hpp"
+#include "engine/render/sky.hpp"
 #include "engine/render/stb.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -79,6 +81,7 @@ struct RenderSystem::Impl {
   gl::GpuResources gpu;
   gl::TextRaster text;
   gl::ScaledTarget scaled;
+  gl::SkyPass sky;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint quadVao = 0, quadVbo = 0;  // a unit quad for sprites and world text
   GLuint instanceVbo = 0;
@@ -103,6 +106,7 @@ struct RenderSystem::Impl {
   UiGeometry uiGeometry;
   RoomCulling rooms;
   std::string roomProblem;  // the last one logged
+  bool skyHidden = false;  // the camera's room sees out through no opening
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
@@ -258,6 +262,7 @@ struct RenderSystem::Impl {
     for (RankTable* t : {&shaderRanks, &materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
     const Frustum view = Frustum::fromViewProjection(viewProj);
     const bool byRoom = lookIntoRooms(cam);
+    skyHidden = byRoom && !outsideSeen();
     for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
@@ -380,6 +385,31 @@ struct RenderSystem::Impl {
       applyMaterial(*it.state, it.highlight, false);
       drawInstances(it, run.first, run.count, stats);
     }
+  }
+
+  // Whether a room that holds others (the garden round the house) shows this frame.
+  bool outsideSeen() const {
+    const auto& list = rooms.layout().rooms;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!rooms.reached(i)) continue;
+      for (std::size_t j = 0; j < list.size(); ++j)
+        if (j != i && list[i].box.contains(list[j].box.min()) && list[i].box.contains(list[j].box.max())) return true;
+    }
+    return false;
+  }
+
+  // After the opaque surfaces, so that it shades only the pixels they leave open; not at
+  // all from a room that sees nothing of the outside.
+  void drawSky(const Camera& cam, Stats& stats) {
+    const Sky* s = Sky::find();
+    if (!s || skyHidden) return;
+    const Quat turn = cam.transform().rotation();
+    sky.draw(state, *s,
+             {turn * Vec3(0, 0, 1), turn * Vec3(1, 0, 0), turn * Vec3(0, 1, 0), std::tan(glm::radians(cam.fieldOfView) / 2),
+              static_cast<float>(width) / static_cast<float>(height)});
+    ++stats.drawCalls;
+    opaqueState();
+    state.useProgram(surface.id());
   }
 
   // Highlight outlines: the back of a slightly larger shell shows around the object.
@@ -578,6 +608,7 @@ void RenderSystem::render() {
     g.collectSurfaces(*cam, stats_);
     if (depthPass_) g.drawDepth(stats_);
     g.drawOpaque(stats_);
+    g.drawSky(*cam, stats_);
     g.drawOutlines(stats_);
     g.drawBlended(stats_);
     g.drawFlat(stats_);

@@ -9,6 +9,7 @@
 
 #include "ads/classes.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/sky.hpp"
 #include "frontend/classes.hpp"
 #include "frontend/menu_handler.hpp"
 #include "gameplay/classes.hpp"
@@ -69,18 +70,24 @@ TEST_F(MainMenuScene, ShowsTheGamesHouseAsPlainMeshes) {
   for (const char* part : {"Hall/Floor", "Exterior/Ground", "Kitchen/Ceiling"})
     EXPECT_NE(world->find(std::string("House/") + part), nullptr) << part;
 
-  // Only shapes: nothing to aim at, pick up, walk into or click.
+  // Only shapes and the sky behind them: nothing to aim at, pick up, walk into or click.
   std::map<Look, int> menuLooks;
+  std::vector<Color> menuSky;
   eachObject(house->transform(), [&](GameObject& o) {
     EXPECT_EQ(o.tag(), "Untagged") << o.path();
     EXPECT_EQ(o.layer(), 0) << o.path();
     for (const auto& c : o.components()) {
+      if (auto* sky = dynamic_cast<engine::Sky*>(c.get())) {
+        menuSky = {sky->zenith, sky->horizon, sky->ground};
+        continue;
+      }
       auto* r = dynamic_cast<MeshRenderer*>(c.get());
       EXPECT_NE(r, nullptr) << o.path() << " has " << c->describe();
       if (r) ++menuLooks[lookOf(o, *r)];
     }
   });
   ASSERT_GT(menuLooks.size(), 100u);
+  EXPECT_FALSE(menuSky.empty()) << "the backdrop brings no sky";
 
   // Every mesh of the backdrop stands where the game's house has the same one.
   ASSERT_NO_FATAL_FAILURE(load(1));
@@ -89,6 +96,10 @@ TEST_F(MainMenuScene, ShowsTheGamesHouseAsPlainMeshes) {
     eachObject(root->transform(), [&](GameObject& o) {
       if (auto* r = o.getComponent<MeshRenderer>()) ++gameLooks[lookOf(o, *r)];
     });
+  // Under the same sky as the game's.
+  engine::Sky* gameSky = engine::Sky::find();
+  ASSERT_NE(gameSky, nullptr);
+  EXPECT_EQ(menuSky, (std::vector<Color>{gameSky->zenith, gameSky->horizon, gameSky->ground}));
   for (const auto& [look, count] : menuLooks) {
     auto found = gameLooks.find(look);
     EXPECT_TRUE(found != gameLooks.end() && found->second >= count)

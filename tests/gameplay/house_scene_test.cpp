@@ -581,5 +581,140 @@ TEST_F(HouseScene, TheRendererSkipsWhatStandsInRoomsTheCameraCannotSeeInto) {
   }
 }
 
+// What makes the rooms read as a house from outside and in: seen only, so it changes
+// nothing that the player aims at, walks into or saves.
+TEST_F(HouseScene, TheRoofTrimPathAndFenceAreOnlySeen) {
+  for (const char* part : {"Roof", "Skirting", "Door Casings", "Garden Path", "Garden Fence"}) {
+    SCOPED_TRACE(part);
+    GameObject* root = world->find(part);
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->transform().children().empty());
+    for (Transform* child : root->transform().children())
+      eachObject(*child, [&](GameObject& o) {
+        EXPECT_EQ(o.getComponent<Collider>(), nullptr) << o.path();
+        EXPECT_EQ(o.tag(), "Untagged") << o.path();
+        EXPECT_EQ(o.layer(), 0) << o.path();
+        EXPECT_NE(o.getComponent<MeshRenderer>(), nullptr) << o.path();
+      });
+  }
+}
+
+class HouseShell : public HouseScene {
+ protected:
+  void SetUp() override {
+    HouseScene::SetUp();
+    auto portals = findObjectsOfType<engine::RoomPortals>();
+    ASSERT_EQ(portals.size(), 1u);
+    std::string problem;
+    layout = portals[0]->layout(problem);
+    ASSERT_EQ(problem, "");
+    ASSERT_EQ(layout.rooms.back().name, "Garden");
+    layout.rooms.pop_back();
+  }
+  std::vector<std::pair<std::string, Bounds>> partsOf(const char* root) {
+    std::vector<std::pair<std::string, Bounds>> out;
+    GameObject* r = world->find(root);
+    EXPECT_NE(r, nullptr) << root;
+    if (r)
+      for (Transform* c : r->transform().children())
+        if (auto* m = c->gameObject().getComponent<MeshRenderer>()) out.emplace_back(c->gameObject().name(), m->bounds());
+    return out;
+  }
+  static Bounds shrunk(Bounds b) {
+    b.extents -= Vec3(0.002f);
+    return b;
+  }
+  engine::RoomLayout layout;
+};
+
+TEST_F(HouseShell, SkirtingRunsAlongEveryRoomInsideItAndStopsAtItsDoorways) {
+  std::map<std::string, int> boards;
+  for (const auto& [name, b] : partsOf("Skirting")) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(b.max().y, 0.2f);
+    int inside = 0;
+    for (const auto& room : layout.rooms)
+      if (room.box.contains(b.min()) && room.box.contains(b.max())) ++inside, ++boards[room.name];
+    EXPECT_EQ(inside, 1) << "in no room or in two";
+    for (const auto& o : layout.openings)
+      if (o.box.min().y < 0.01f) {
+        EXPECT_FALSE(shrunk(b).intersects(o.box)) << "across a doorway";
+      }
+  }
+  for (const auto& room : layout.rooms) EXPECT_GE(boards[room.name], 4) << room.name;
+}
+
+TEST_F(HouseShell, ThePathLeadsFlatOverTheGardenFromTheFrontDoorToTheFence) {
+  const auto flags = partsOf("Garden Path");
+  ASSERT_GE(flags.size(), 5u);
+  GameObject* door = world->find("Front Door");
+  GameObject* fence = world->find("Exterior/Fence South");
+  ASSERT_NE(door, nullptr);
+  ASSERT_NE(fence, nullptr);
+  const float doorZ = door->transform().position().z, fenceZ = fence->getComponent<Collider>()->bounds().center.z;
+  float nearest = 1e9f, farthest = 1e9f;
+  for (const auto& [name, b] : flags) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(b.max().y, 0.03f);
+    EXPECT_LT(std::fabs(b.center.x - door->transform().position().x), 1.0f);
+    for (const auto& room : layout.rooms) EXPECT_FALSE(shrunk(b).intersects(room.box)) << room.name;
+    nearest = std::min(nearest, std::fabs(b.max().z - doorZ));
+    farthest = std::min(farthest, std::fabs(b.min().z - fenceZ));
+  }
+  EXPECT_LT(nearest, 0.2f) << "stops short of the door";
+  EXPECT_LT(farthest, 0.2f) << "stops short of the fence";
+}
+
+// Each room's corners and middle, at the top of its ceiling, lie under a slope of the roof
+// (at the walls, within the slab, which hides the ceiling's edge) and above none.
+TEST_F(HouseShell, TheRoofSlopesCoverEveryRoomAboveItsCeilingAndReachPastTheWalls) {
+  std::vector<Transform*> slopes;
+  for (Transform* c : world->find("Roof")->transform().children())
+    if (c->gameObject().name().rfind("Slope", 0) == 0) slopes.push_back(c);
+  ASSERT_EQ(slopes.size(), 2u);
+  Bounds house = layout.rooms[0].box, roof = slopes[0]->gameObject().getComponent<MeshRenderer>()->bounds();
+  for (const auto& room : layout.rooms) {
+    SCOPED_TRACE(room.name);
+    house = Bounds::fromMinMax(glm::min(house.min(), room.box.min()), glm::max(house.max(), room.box.max()));
+    // The room's box reaches halfway into its ceiling.
+    const Vec3 lo = room.box.min(), hi = room.box.max();
+    const float top = hi.y + 0.05f;
+    for (const Vec3& p : {Vec3(lo.x, top, lo.z), Vec3(hi.x, top, lo.z), Vec3(lo.x, top, hi.z), Vec3(hi.x, top, hi.z),
+                          Vec3(room.box.center.x, top, room.box.center.z)}) {
+      int under = 0;
+      for (Transform* s : slopes) {
+        const Vec3 l = s->inverseTransformPoint(p);
+        if (std::fabs(l.x) > 0.5f || std::fabs(l.z) > 0.5f) continue;
+        EXPECT_LT(l.y, 0.5f) << toText(p) << " pokes through the roof";
+        ++under;
+      }
+      EXPECT_GE(under, 1) << toText(p) << " is open to the sky";
+    }
+  }
+  for (Transform* s : slopes) {
+    const Bounds b = s->gameObject().getComponent<MeshRenderer>()->bounds();
+    roof = Bounds::fromMinMax(glm::min(roof.min(), b.min()), glm::max(roof.max(), b.max()));
+  }
+  for (int axis : {0, 2}) {
+    EXPECT_LT(roof.min()[axis], house.min()[axis] - 0.3f) << "axis " << axis;
+    EXPECT_GT(roof.max()[axis], house.max()[axis] + 0.3f) << "axis " << axis;
+  }
+}
+
+// The fence shows as posts and rails, but its sides still stop the player over their
+// whole height.
+TEST_F(HouseShell, TheFenceSidesStopThePlayerOverTheirWholeHeight) {
+  for (const char* side : {"Exterior/Fence South", "Exterior/Fence North", "Exterior/Fence West", "Exterior/Fence East"}) {
+    SCOPED_TRACE(side);
+    GameObject* o = world->find(side);
+    ASSERT_NE(o, nullptr);
+    const Bounds stop = o->getComponent<Collider>()->bounds(), seen = o->getComponent<MeshRenderer>()->bounds();
+    EXPECT_NEAR(stop.min().y, 0, 0.01f);
+    EXPECT_NEAR(stop.max().y, 1.2f, 0.01f);
+    EXPECT_GT(std::max(stop.size().x, stop.size().z), 20.0f);
+    EXPECT_LT(seen.size().y, 0.2f) << "a rail, not a wall";
+  }
+}
+
 }  // namespace
 }  // namespace renovo::test

@@ -103,6 +103,36 @@ TEST_F(Window, AScriptPlaysInTheWindowAndItsScreenshotShowsWhatThePressDid) {
   EXPECT_EQ(at(*png, front), Color(0, 0, 0, 1));  // the box is gone
 }
 
+// The camera looks 25 degrees down with a 60 degree view: the horizon crosses the screen at
+// y = 360 + 360 * tan 25 / tan 30, the top edge looks 5 degrees above it.
+TEST_F(Window, TheSkyFillsWhatNothingCoversFromGroundBelowTheHorizonToZenithAbove) {
+  const std::string shot = (dir / "sky.png").string();
+  const fs::path script = dir / "sky.play";
+  std::ofstream(script) << "scene 0\nset Sky active true\nframes 3\nscreenshot " << shot << "\n";
+  const RunResult r = run("--script " + script.string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto png = readScreenshot(shot);
+  ASSERT_TRUE(png);
+  const Color f = at(*png, front);
+  EXPECT_GT(f.r, f.g + 0.25f) << "the sky is drawn over the box";
+  struct Case {
+    const char* where;
+    Vec2 p;
+    Color expected;
+  } cases[] = {
+      {"well below the horizon", {100, 300}, Color(0.9f, 0.5f, 0.1f, 1)},
+      // sqrt(sin 5 degrees) of the way from the horizon's green to the zenith's blue.
+      {"at the top edge", {100, 719}, Color(0, 0.7f, 0.3f, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const Color got = at(*png, c.p);
+    EXPECT_NEAR(got.r, c.expected.r, 0.04f);
+    EXPECT_NEAR(got.g, c.expected.g, 0.04f);
+    EXPECT_NEAR(got.b, c.expected.b, 0.04f);
+  }
+}
+
 // The 3D view drawn at half size: the same scene at the same places, its edges coarser,
 // the UI exactly as sharp as at full size.
 TEST_F(Window, AtHalfRenderScaleTheViewKeepsItsColoursAndTheUiStaysSharp) {
