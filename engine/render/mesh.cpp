@@ -90,7 +90,7 @@ std::shared_ptr<Mesh> cylinder() {
 // Low-poly on purpose: the house holds many of them and the look is a toy's.
 std::shared_ptr<Mesh> sphere() {
   auto m = std::make_shared<Mesh>();
-  const int sides = 10, rings = 6;
+  const int sides = 12, rings = 6;
   const float r = 0.5f;
   for (int j = 0; j <= rings; ++j) {
     const float polar = kPi * j / rings;
