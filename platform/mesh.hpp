@@ -33,6 +33,9 @@ class Mesh : public Resource {
   // facing +y), "quad" (1 x 1 in x and y, facing -z, toward a camera that looks along +z),
   // "cylinder" (diameter 1, height 1, along y), "sphere" (diameter 1). Null for any other name.
   static std::shared_ptr<Mesh> primitive(const std::string& name);
+  // The "cylinder" with `sides` sides (a multiple of 4 from 4 to 48, so that it still
+  // reaches the unit box): small or far parts need far fewer than the primitive's 24.
+  static std::shared_ptr<Mesh> cylinder(int sides);
   // `part` with its top (y = +0.5) narrowed to `top` times its width in x and z, tapering
   // evenly from the bottom: a cone from a cylinder, a lampshade or a pyramid from a box.
   static std::shared_ptr<Mesh> tapered(const Mesh& part, float top);

@@ -181,10 +181,16 @@ std::shared_ptr<Mesh> meshFromJson(const json& j, const std::string& label) {
   for (std::size_t i = 0; i < j["parts"].size(); ++i) {
     const json& p = j["parts"][i];
     const std::string where = label + ": part " + std::to_string(i);
-    onlyKeys(p, {"primitive", "offset", "size", "euler", "slot", "taper"}, where);
+    onlyKeys(p, {"primitive", "offset", "size", "euler", "slot", "taper", "sides"}, where);
     if (!p.contains("primitive") || !p["primitive"].is_string()) bad(where, "needs a \"primitive\" name");
     auto prim = Mesh::primitive(p["primitive"].get<std::string>());
     if (!prim) bad(where, "no primitive \"" + p["primitive"].get<std::string>() + "\" (box, plane, quad, cylinder, sphere)");
+    if (p.contains("sides")) {
+      if (p["primitive"] != "cylinder" || !p["sides"].is_number_integer() || p["sides"].get<int>() < 4 ||
+          p["sides"].get<int>() > 48 || p["sides"].get<int>() % 4 != 0)
+        bad(where, "\"sides\" is for a cylinder: a multiple of 4 from 4 to 48");
+      prim = Mesh::cylinder(p["sides"].get<int>());
+    }
     if (p.contains("taper")) {
       if (!p["taper"].is_number() || p["taper"].get<float>() < 0 || p["taper"].get<float>() > 4)
         bad(where, "\"taper\" must be a number from 0 to 4");

@@ -54,9 +54,8 @@ std::shared_ptr<Mesh> quad() {
   return m;
 }
 
-std::shared_ptr<Mesh> cylinder() {
+std::shared_ptr<Mesh> roundCylinder(int sides) {
   auto m = std::make_shared<Mesh>();
-  const int sides = 24;
   const float r = 0.5f, h = 0.5f;
   for (int i = 0; i < sides; ++i) {
     const float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
@@ -119,9 +118,13 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
   if (name == "box") return box();
   if (name == "plane") return plane();
   if (name == "quad") return quad();
-  if (name == "cylinder") return cylinder();
+  if (name == "cylinder") return cylinder(24);
   if (name == "sphere") return sphere();
   return nullptr;
+}
+
+std::shared_ptr<Mesh> Mesh::cylinder(int sides) {
+  return roundCylinder(std::clamp(sides / 4 * 4, 4, 48));
 }
 
 std::shared_ptr<Mesh> Mesh::tapered(const Mesh& part, float top) {

@@ -43,6 +43,13 @@ TEST(MeshPrimitives, SolidsFaceOutwardAndFillTheUnitBox) {
     expectSoundSurface(*m, name);
     expectBounds(*m, Vec3(-0.5f), Vec3(0.5f), name);
   }
+  for (int sides : {4, 8, 48}) {
+    auto m = Mesh::cylinder(sides);
+    const std::string what = "cylinder of " + std::to_string(sides);
+    expectSoundSurface(*m, what);
+    expectBounds(*m, Vec3(-0.5f), Vec3(0.5f), what);
+    EXPECT_EQ(m->indices.size(), 12u * sides) << what;  // a side quad and two cap triangles each
+  }
   // A sphere's normal is its point's direction from the centre.
   auto s = Mesh::primitive("sphere");
   for (const auto& v : s->vertices) {
@@ -123,6 +130,8 @@ TEST(MeshRecipes, BadRecipesAreRefusedWithTheirReason) {
       {R"({ "parts": [ { "primitive": "box", "taper": -1 } ] })", "\"taper\" must be a number from 0 to 4"},
       {R"({ "parts": [ { "primitive": "box", "taper": "thin" } ] })", "\"taper\" must be a number from 0 to 4"},
       {R"({ "parts": [ { "primitive": "cone" } ] })", "no primitive \"cone\""},
+      {R"({ "parts": [ { "primitive": "cylinder", "sides": 6 } ] })", "a multiple of 4 from 4 to 48"},
+      {R"({ "parts": [ { "primitive": "box", "sides": 8 } ] })", "\"sides\" is for a cylinder"},
   };
   for (const Case& c : cases) {
     try {
