@@ -538,7 +538,9 @@ class HouseBuilder {
     auto hinge = numbers(d, "hinge", 3, where), panel = numbers(d, "panel", 3, where), size = numbers(d, "size", 3, where);
     json body{{"name", "Body"}, {"scale", o["scale"]}, {"components", json::array({o["components"][0]})}};
     json panelLook = look(text(d, "material", where, material("door", "wood")));
-    if (d.contains("mesh")) panelLook = json{{"mesh", text(d, "mesh", where)}, {"materials", d.value("materials", json::array({panelLook["material"]}))}};
+    if (d.contains("mesh"))
+      panelLook = json{{"mesh", text(d, "mesh", where)},
+                       {"materials", d.value("materials", json::array({panelLook["material"]}))}};
     o["components"][0] = component("BoxCollider", {{"size", o["scale"]}});
     o["components"].erase(1);
     o.erase("scale");

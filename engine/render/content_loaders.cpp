@@ -79,7 +79,8 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
 // A picture file under content/, then under the generated folder.
 std::string findPicture(const std::string& baseDir, const std::string& file) {
   namespace fs = std::filesystem;
-  for (const std::string& dir : {baseDir, generatedContentDir().empty() ? std::string() : generatedContentDir() + "/sprites"}) {
+  for (const std::string& dir :
+       {baseDir, generatedContentDir().empty() ? std::string() : generatedContentDir() + "/sprites"}) {
     if (dir.empty()) continue;
     const fs::path p = fs::path(dir) / file;
     if (fs::exists(p)) return p.string();
@@ -184,7 +185,8 @@ std::shared_ptr<Mesh> meshFromJson(const json& j, const std::string& label) {
     onlyKeys(p, {"primitive", "offset", "size", "euler", "slot", "taper", "sides"}, where);
     if (!p.contains("primitive") || !p["primitive"].is_string()) bad(where, "needs a \"primitive\" name");
     auto prim = Mesh::primitive(p["primitive"].get<std::string>());
-    if (!prim) bad(where, "no primitive \"" + p["primitive"].get<std::string>() + "\" (box, plane, quad, cylinder, sphere)");
+    if (!prim)
+      bad(where, "no primitive \"" + p["primitive"].get<std::string>() + "\" (box, plane, quad, cylinder, sphere)");
     if (p.contains("sides")) {
       if (p["primitive"] != "cylinder" || !p["sides"].is_number_integer() || p["sides"].get<int>() < 4 ||
           p["sides"].get<int>() > 48 || p["sides"].get<int>() % 4 != 0)
@@ -209,7 +211,8 @@ std::shared_ptr<Mesh> meshFromJson(const json& j, const std::string& label) {
   }
   if (fitBounds) {
     const Vec3 size = mesh->bounds().size();
-    if (!(size.x > 0 && size.y > 0 && size.z > 0)) bad(label, "a model fitted to its bounds must have depth in x, y and z");
+    if (!(size.x > 0 && size.y > 0 && size.z > 0))
+      bad(label, "a model fitted to its bounds must have depth in x, y and z");
     const Vec3 lo = mesh->bounds().min(), hi = mesh->bounds().max();
     mesh->fitTo(lo, hi);
   } else if (j.contains("fit")) {

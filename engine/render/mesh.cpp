@@ -104,8 +104,10 @@ std::shared_ptr<Mesh> sphere() {
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(sides); ++i) {
       const std::uint32_t a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
       // The poles' rows collapse to a point: skip the triangles that would have no area.
-      if (j != 0) for (std::uint32_t k : {a, b, c}) m->indices.push_back(k);
-      if (j + 1 != static_cast<std::uint32_t>(rings)) for (std::uint32_t k : {a, c, d}) m->indices.push_back(k);
+      if (j != 0)
+        for (std::uint32_t k : {a, b, c}) m->indices.push_back(k);
+      if (j + 1 != static_cast<std::uint32_t>(rings))
+        for (std::uint32_t k : {a, c, d}) m->indices.push_back(k);
     }
   m->subMeshes.push_back({0, static_cast<std::uint32_t>(m->indices.size())});
   m->changed();
@@ -123,9 +125,7 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
   return nullptr;
 }
 
-std::shared_ptr<Mesh> Mesh::cylinder(int sides) {
-  return roundCylinder(std::clamp(sides / 4 * 4, 4, 48));
-}
+std::shared_ptr<Mesh> Mesh::cylinder(int sides) { return roundCylinder(std::clamp(sides / 4 * 4, 4, 48)); }
 
 std::shared_ptr<Mesh> Mesh::tapered(const Mesh& part, float top) {
   auto m = std::make_shared<Mesh>(part);

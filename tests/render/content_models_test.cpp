@@ -28,7 +28,8 @@ void eachRenderer(const nlohmann::json& j, const std::string& where,
                   const std::function<void(const nlohmann::json&, const std::string&)>& f) {
   if (j.is_object()) {
     if (j.value("class", "") == "MeshRenderer" && j.contains("fields")) f(j["fields"], where);
-    const std::string here = j.contains("name") && j["name"].is_string() ? where + "/" + j["name"].get<std::string>() : where;
+    const std::string here = j.contains("name") && j["name"].is_string() ? where + "/" + j["name"].get<std::string>()
+                                                                         : where;
     for (const auto& [key, value] : j.items()) eachRenderer(value, here, f);
   } else if (j.is_array()) {
     for (const auto& value : j) eachRenderer(value, where, f);
