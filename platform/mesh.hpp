@@ -1,5 +1,5 @@
 #pragma once
-// Meshes made by code: the primitives "box", "plane", "cylinder", "quad" and composites of
+// Meshes made by code: the primitives "box", "plane", "cylinder", "quad", "sphere" and composites of
 // them read from content/meshes/NAME.json (docs/rendering.md). A mesh has sub-meshes, one
 // per material slot of the renderer that draws it.
 #include <cstdint>
@@ -31,8 +31,14 @@ class Mesh : public Resource {
 
   // Unit primitives centred on the origin: "box" (1 x 1 x 1), "plane" (1 x 1 in x and z,
   // facing +y), "quad" (1 x 1 in x and y, facing -z, toward a camera that looks along +z),
-  // "cylinder" (diameter 1, height 1, along y). Null for any other name.
+  // "cylinder" (diameter 1, height 1, along y), "sphere" (diameter 1). Null for any other name.
   static std::shared_ptr<Mesh> primitive(const std::string& name);
+  // The "cylinder" with `sides` sides (a multiple of 4 from 4 to 48, so that it still
+  // reaches the unit box): small or far parts need far fewer than the primitive's 24.
+  static std::shared_ptr<Mesh> cylinder(int sides);
+  // `part` with its top (y = +0.5) narrowed to `top` times its width in x and z, tapering
+  // evenly from the bottom: a cone from a cylinder, a lampshade or a pyramid from a box.
+  static std::shared_ptr<Mesh> tapered(const Mesh& part, float top);
 
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
@@ -48,6 +54,10 @@ class Mesh : public Resource {
   // Appends `part`'s triangles, moved by `offset` and scaled by `size`, as sub-mesh `slot`
   // (sub-meshes up to the slot are made as needed).
   void append(const Mesh& part, const Vec3& offset, const Vec3& size, const Quat& rotation, std::size_t slot);
+  // A model made in metres for an object whose box runs from `lo` to `hi`, moved into the
+  // unit box centred on the origin, which that object's scale stretches back: it then
+  // stands in for the "box" such an object had.
+  void fitTo(const Vec3& lo, const Vec3& hi);
 
  private:
   Bounds bounds_;

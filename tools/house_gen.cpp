@@ -773,8 +773,10 @@ class HouseBuilder {
         json collider = lk.value("collider", json::object());
         o["scale"] = vec(size[0], size[1], size[2]);
         o["components"] = json::array({component("MeshRenderer", renderer), component("BoxCollider", collider)});
-        // Boxes stand on the floor; a mesh of its own carries its height in itself.
-        if (renderer["mesh"] == "box") at[1] += size[1] / 2;
+        // Boxes stand on the floor; a mesh of its own carries its height in itself, unless
+        // the look says it fills the unit box as a box does.
+        const bool boxLike = renderer["mesh"] == "box" || lk.value("boxLike", false);
+        if (boxLike) at[1] += size[1] / 2;
         std::string says_ = says.count(kind) ? says.at(kind) : "";
         json item = {{"itemDescription", text(j, "text", where, says_)}};
         if (kind == "furniture") {
@@ -789,7 +791,7 @@ class HouseBuilder {
           o["layer"] = layer;
           // Placement measures a table-top item by its first child's shape: the look goes
           // on a child, the collider stays on the item at the look's size.
-          if (layer == kTableTopLayer && renderer["mesh"] == "box" && !lk.contains("collider")) {
+          if (layer == kTableTopLayer && boxLike && !lk.contains("collider")) {
             o["children"] = json::array({json{{"name", "Top"}, {"scale", o["scale"]},
                                               {"components", json::array({o["components"][0]})}}});
             o["components"][0] = component("BoxCollider", {{"size", o["scale"]}});
@@ -830,6 +832,10 @@ class HouseBuilder {
     if (!d.is_object()) bad(where, "must be an object");
     auto hinge = numbers(d, "hinge", 3, where), panel = numbers(d, "panel", 3, where), size = numbers(d, "size", 3, where);
     json body{{"name", "Body"}, {"scale", o["scale"]}, {"components", json::array({o["components"][0]})}};
+    json panelLook = look(text(d, "material", where, material("door", "wood")));
+    if (d.contains("mesh"))
+      panelLook = json{{"mesh", text(d, "mesh", where)},
+                       {"materials", d.value("materials", json::array({panelLook["material"]}))}};
     o["components"][0] = component("BoxCollider", {{"size", o["scale"]}});
     o["components"].erase(1);
     o.erase("scale");
@@ -842,7 +848,7 @@ class HouseBuilder {
                json::array({json{{"name", "Panel"},
                      {"position", vec(panel[0], panel[1], panel[2])},
                      {"scale", vec(size[0], size[1], size[2])},
-                     {"components", json::array({component("MeshRenderer", look(text(d, "material", where, material("door", "wood"))))})}}})}};
+                     {"components", json::array({component("MeshRenderer", panelLook)})}}})}};
     o["children"] = json::array({body, door});
   }
 

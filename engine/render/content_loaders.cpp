@@ -79,7 +79,8 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
 // A picture file under content/, then under the generated folder.
 std::string findPicture(const std::string& baseDir, const std::string& file) {
   namespace fs = std::filesystem;
-  for (const std::string& dir : {baseDir, generatedContentDir().empty() ? std::string() : generatedContentDir() + "/sprites"}) {
+  for (const std::string& dir :
+       {baseDir, generatedContentDir().empty() ? std::string() : generatedContentDir() + "/sprites"}) {
     if (dir.empty()) continue;
     const fs::path p = fs::path(dir) / file;
     if (fs::exists(p)) return p.string();
@@ -165,17 +166,38 @@ std::shared_ptr<Sprite> spriteFromJson(const json& j, const std::string& label, 
 }
 
 std::shared_ptr<Mesh> meshFromJson(const json& j, const std::string& label) {
-  onlyKeys(j, {"parts"}, label);
+  onlyKeys(j, {"parts", "fit"}, label);
   if (!j.contains("parts") || !j["parts"].is_array() || j["parts"].empty())
     bad(label, "\"parts\" must be a non-empty array");
+  // "fit": the size of the object the parts were made for (metres, its floor at y = 0), or
+  // "bounds" to stretch the parts' own box onto the unit box.
+  Vec3 fit(0);
+  const bool fitBounds = j.contains("fit") && j["fit"] == "bounds";
+  if (j.contains("fit") && !fitBounds) {
+    if (!j["fit"].is_array()) bad(label, "\"fit\" must be three positive numbers or \"bounds\"");
+    fit = vec3Of(j["fit"], label, "fit");
+    if (!(fit.x > 0 && fit.y > 0 && fit.z > 0)) bad(label, "\"fit\" must be three positive numbers or \"bounds\"");
+  }
   auto mesh = std::make_shared<Mesh>();
   for (std::size_t i = 0; i < j["parts"].size(); ++i) {
     const json& p = j["parts"][i];
     const std::string where = label + ": part " + std::to_string(i);
-    onlyKeys(p, {"primitive", "offset", "size", "euler", "slot"}, where);
+    onlyKeys(p, {"primitive", "offset", "size", "euler", "slot", "taper", "sides"}, where);
     if (!p.contains("primitive") || !p["primitive"].is_string()) bad(where, "needs a \"primitive\" name");
     auto prim = Mesh::primitive(p["primitive"].get<std::string>());
-    if (!prim) bad(where, "no primitive \"" + p["primitive"].get<std::string>() + "\" (box, plane, quad, cylinder)");
+    if (!prim)
+      bad(where, "no primitive \"" + p["primitive"].get<std::string>() + "\" (box, plane, quad, cylinder, sphere)");
+    if (p.contains("sides")) {
+      if (p["primitive"] != "cylinder" || !p["sides"].is_number_integer() || p["sides"].get<int>() < 4 ||
+          p["sides"].get<int>() > 48 || p["sides"].get<int>() % 4 != 0)
+        bad(where, "\"sides\" is for a cylinder: a multiple of 4 from 4 to 48");
+      prim = Mesh::cylinder(p["sides"].get<int>());
+    }
+    if (p.contains("taper")) {
+      if (!p["taper"].is_number() || p["taper"].get<float>() < 0 || p["taper"].get<float>() > 4)
+        bad(where, "\"taper\" must be a number from 0 to 4");
+      prim = Mesh::tapered(*prim, p["taper"].get<float>());
+    }
     const Vec3 offset = p.contains("offset") ? vec3Of(p["offset"], where, "offset") : Vec3(0);
     const Vec3 size = p.contains("size") ? vec3Of(p["size"], where, "size") : Vec3(1);
     const Vec3 euler = p.contains("euler") ? vec3Of(p["euler"], where, "euler") : Vec3(0);
@@ -186,6 +208,15 @@ std::shared_ptr<Mesh> meshFromJson(const json& j, const std::string& label) {
       slot = p["slot"].get<int>();
     }
     mesh->append(*prim, offset, size, eulerToQuat(euler), static_cast<std::size_t>(slot));
+  }
+  if (fitBounds) {
+    const Vec3 size = mesh->bounds().size();
+    if (!(size.x > 0 && size.y > 0 && size.z > 0))
+      bad(label, "a model fitted to its bounds must have depth in x, y and z");
+    const Vec3 lo = mesh->bounds().min(), hi = mesh->bounds().max();
+    mesh->fitTo(lo, hi);
+  } else if (j.contains("fit")) {
+    mesh->fitTo(Vec3(-fit.x / 2, 0, -fit.z / 2), Vec3(fit.x / 2, fit.y, fit.z / 2));
   }
   return mesh;
 }

@@ -1,5 +1,6 @@
 #include "platform/mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace renovo {
@@ -53,9 +54,8 @@ std::shared_ptr<Mesh> quad() {
   return m;
 }
 
-std::shared_ptr<Mesh> cylinder() {
+std::shared_ptr<Mesh> roundCylinder(int sides) {
   auto m = std::make_shared<Mesh>();
-  const int sides = 24;
   const float r = 0.5f, h = 0.5f;
   for (int i = 0; i < sides; ++i) {
     const float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
@@ -86,14 +86,72 @@ std::shared_ptr<Mesh> cylinder() {
   return m;
 }
 
+// Low-poly on purpose: the house holds many of them and the look is a toy's.
+std::shared_ptr<Mesh> sphere() {
+  auto m = std::make_shared<Mesh>();
+  const int sides = 12, rings = 6;
+  const float r = 0.5f;
+  for (int j = 0; j <= rings; ++j) {
+    const float polar = kPi * j / rings;
+    for (int i = 0; i <= sides; ++i) {
+      const float a = 2 * kPi * i / sides;
+      const Vec3 n(std::sin(polar) * std::sin(a), -std::cos(polar), std::sin(polar) * std::cos(a));
+      m->vertices.push_back({n * r, n, {static_cast<float>(i) / sides, static_cast<float>(j) / rings}});
+    }
+  }
+  const auto row = static_cast<std::uint32_t>(sides + 1);
+  for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(rings); ++j)
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(sides); ++i) {
+      const std::uint32_t a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
+      // The poles' rows collapse to a point: skip the triangles that would have no area.
+      if (j != 0)
+        for (std::uint32_t k : {a, b, c}) m->indices.push_back(k);
+      if (j + 1 != static_cast<std::uint32_t>(rings))
+        for (std::uint32_t k : {a, c, d}) m->indices.push_back(k);
+    }
+  m->subMeshes.push_back({0, static_cast<std::uint32_t>(m->indices.size())});
+  m->changed();
+  return m;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
   if (name == "box") return box();
   if (name == "plane") return plane();
   if (name == "quad") return quad();
-  if (name == "cylinder") return cylinder();
+  if (name == "cylinder") return cylinder(24);
+  if (name == "sphere") return sphere();
   return nullptr;
+}
+
+std::shared_ptr<Mesh> Mesh::cylinder(int sides) { return roundCylinder(std::clamp(sides / 4 * 4, 4, 48)); }
+
+std::shared_ptr<Mesh> Mesh::tapered(const Mesh& part, float top) {
+  auto m = std::make_shared<Mesh>(part);
+  const float k = top - 1;  // the width's change over the unit height
+  for (auto& v : m->vertices) {
+    const Vec3 p = v.position;
+    const float s = std::max(1 + k * (p.y + 0.5f), 0.0f);
+    v.position = Vec3(p.x * s, p.y, p.z * s);
+    // The normal goes through the inverse transpose of the map's Jacobian, times s so that
+    // a cone's apex keeps its sides' lean.
+    const Vec3 n = v.normal;
+    const Vec3 out(n.x, s * n.y - k * (p.x * n.x + p.z * n.z), n.z);
+    if (glm::length(out) > 0) v.normal = glm::normalize(out);
+  }
+  m->changed();
+  return m;
+}
+
+void Mesh::fitTo(const Vec3& lo, const Vec3& hi) {
+  const Vec3 size = hi - lo, centre = (lo + hi) * 0.5f;
+  for (auto& v : vertices) {
+    v.position = (v.position - centre) / size;
+    const Vec3 n = v.normal * size;
+    if (glm::length(n) > 0) v.normal = glm::normalize(n);
+  }
+  changed();
 }
 
 void Mesh::changed() {
