@@ -17,6 +17,10 @@ struct MeshVertex {
   Vec3 position{0, 0, 0};
   Vec3 normal{0, 1, 0};
   Vec2 uv{0, 0};
+  // How much of the ambient (x, up to 2 with light bounced in) and of the sun (y, 0 to 1)
+  // reaches this point, baked at build time into surfaces that never move; 1 where nothing
+  // was baked.
+  Vec2 light{1, 1};
 };
 
 class Mesh : public Resource {
@@ -33,6 +37,9 @@ class Mesh : public Resource {
   // facing +y), "quad" (1 x 1 in x and y, facing -z, toward a camera that looks along +z),
   // "cylinder" (diameter 1, height 1, along y). Null for any other name.
   static std::shared_ptr<Mesh> primitive(const std::string& name);
+  // The unit box with each face cut into a grid: `cells` along x, y and z (each at least 1),
+  // so that values per vertex can vary over a face (engine/render/cell_box.hpp).
+  static std::shared_ptr<Mesh> cellBox(int cellsX, int cellsY, int cellsZ);
 
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/catalogue_panels.hpp"
+#include "tools/light_bake.hpp"
 
 using nlohmann::json;
 
@@ -729,6 +730,7 @@ int main(int argc, char** argv) {
     } catch (const PlanError& e) {
       throw PlanError(planPath.string() + ": " + e.what());
     }
+    renovo::housegen::bakeHouseLight(scene, backdrop, planPath.parent_path() / "..", outPath.parent_path().parent_path());
     writeJsonFile(outPath, scene);
     if (argc == 4) writeJsonFile(argv[3], backdrop);
   } catch (const std::exception& e) {

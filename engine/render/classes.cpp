@@ -1,4 +1,5 @@
 #include "engine/core/builtin_classes.hpp"
+#include "engine/render/contact_shadow.hpp"
 #include "engine/render/content_loaders.hpp"
 #include "engine/render/room_portals.hpp"
 #include "platform/camera.hpp"
@@ -15,6 +16,7 @@ void registerRenderingClasses() {
   Highlight::staticClass();
   Camera::staticClass();
   RoomPortals::staticClass();
+  ContactShadow::staticClass();
   registerRenderLoaders();
 }
 

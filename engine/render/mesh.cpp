@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/render/cell_box.hpp"
+
 namespace renovo {
 
 namespace {
@@ -94,6 +96,18 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
   if (name == "quad") return quad();
   if (name == "cylinder") return cylinder();
   return nullptr;
+}
+
+std::shared_ptr<Mesh> Mesh::cellBox(int cellsX, int cellsY, int cellsZ) {
+  std::vector<engine::CellBoxPoint> points;
+  auto m = std::make_shared<Mesh>();
+  engine::cellBox({cellsX, cellsY, cellsZ}, points, m->indices);
+  m->vertices.reserve(points.size());
+  for (const auto& p : points)
+    m->vertices.push_back({{p.position[0], p.position[1], p.position[2]}, {p.normal[0], p.normal[1], p.normal[2]}, {p.uv[0], p.uv[1]}});
+  m->subMeshes.push_back({0, static_cast<std::uint32_t>(m->indices.size())});
+  m->changed();
+  return m;
 }
 
 void Mesh::changed() {

@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/screen.hpp"
+#include "engine/render/contact_shadow.hpp"
 #include "engine/render/draw_queue.hpp"
 #include "engine/render/frustum.hpp"
 #include "engine/render/gl/gl_program.hpp"
@@ -59,6 +60,22 @@ struct MaterialState {
   Vec2 tile{1, 1};
 };
 
+// The contact shadows' blob: black, its cover falling smoothly from the middle to the rim.
+std::shared_ptr<Sprite> shadowBlob() {
+  const int n = 64;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+      const float cover = (1 - r * r) * (1 - r * r);
+      px[(static_cast<std::size_t>(y) * n + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(cover * 255));
+    }
+  auto s = Sprite::fromPixels(n, n, std::move(px), "contact shadow");
+  s->smooth = true;
+  return s;
+}
+
 // One sub-mesh of a renderer the camera can see.
 struct SurfaceItem {
   const MeshRenderer* renderer;
@@ -103,6 +120,7 @@ struct RenderSystem::Impl {
   UiGeometry uiGeometry;
   RoomCulling rooms;
   std::string roomProblem;  // the last one logged
+  std::shared_ptr<Sprite> blob = shadowBlob();
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
@@ -404,6 +422,42 @@ struct RenderSystem::Impl {
     }
   }
 
+  // Contact shadows: a blob on the floor under each, over the opaque surfaces and under
+  // what is see-through. Lifted by depth offset, not in space, so it never floats.
+  void drawShadows(Stats& stats) {
+    const Frustum view = Frustum::fromViewProjection(viewProj);
+    bool started = false;
+    for (ContactShadow* c : findObjectsOfType<ContactShadow>()) {
+      if (!c->enabled()) continue;
+      const auto p = c->patch();
+      if (!p || !view.intersects(Bounds{p->centre, Vec3(p->size.x / 2, 0.01f, p->size.y / 2)})) continue;
+      if (!started) {
+        started = true;
+        state.blend(true);
+        state.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        state.depthMask(false);
+        state.cullFace(false);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -4);
+        state.uniform(uLit, 0);
+        state.uniform(uEmission, 0, 0, 0);
+        state.uniform(uHighlight, 0, 0, 0, 0);
+        state.uniform(uTile, 1, 1);
+        state.bindTexture(gpu.texture(blob));
+        state.bindVertexArray(quadVao);
+      }
+      // The quad faces -z; a quarter turn about x lays it face up.
+      placeQuad(glm::translate(Mat4(1), p->centre) * glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0)) *
+                glm::scale(Mat4(1), Vec3(p->size.x, p->size.y, 1)));
+      state.uniform(uColor, 0.0f, 0.0f, 0.0f, p->alpha);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      ++stats.drawCalls;
+    }
+    if (!started) return;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    state.cullFace(true);
+  }
+
   // A quad's placement as constant attribute values: the quad has no instance buffer.
   static void placeQuad(const Mat4& model) {
     const gl::InstanceData d = placement(model);
@@ -579,6 +633,7 @@ void RenderSystem::render() {
     if (depthPass_) g.drawDepth(stats_);
     g.drawOpaque(stats_);
     g.drawOutlines(stats_);
+    g.drawShadows(stats_);
     g.drawBlended(stats_);
     g.drawFlat(stats_);
   }
