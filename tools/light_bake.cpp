@@ -148,15 +148,24 @@ class Baker {
         for (std::size_t i = t; i < boxes_.size(); i += threads) lights[i] = bakeBox(i);
       });
     for (std::thread& t : pool) t.join();
+    // Boxes that came out alike share one mesh, and one untouched by the bake stays the
+    // primitive: the renderer draws each mesh's copies in one instanced call.
+    std::map<std::string, std::string> meshes;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-      std::string file;
-      for (char c : boxes_[i].path) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      const std::string mesh = "baked/" + file;
-      std::ofstream out(meshDir_ / (file + ".json"));
-      out << lights[i].dump() << "\n";
-      if (!out) throw LightBakeError((meshDir_ / (file + ".json")).string() + ": cannot be written");
-      (*boxes_[i].renderer)["mesh"] = mesh;
-      if (boxes_[i].backdropRenderer) (*boxes_[i].backdropRenderer)["mesh"] = mesh;
+      const json& l = lights[i]["light"];
+      if (std::all_of(l.begin(), l.end(), [](const json& v) { return v.get<double>() == 1; })) continue;
+      const std::string body = lights[i].dump();
+      auto [it, added] = meshes.try_emplace(body);
+      if (added) {
+        std::string file;
+        for (char c : boxes_[i].path) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        it->second = "baked/" + file;
+        std::ofstream out(meshDir_ / (file + ".json"));
+        out << body << "\n";
+        if (!out) throw LightBakeError((meshDir_ / (file + ".json")).string() + ": cannot be written");
+      }
+      (*boxes_[i].renderer)["mesh"] = it->second;
+      if (boxes_[i].backdropRenderer) (*boxes_[i].backdropRenderer)["mesh"] = it->second;
     }
   }
 
