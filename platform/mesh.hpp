@@ -2,6 +2,7 @@
 // Meshes made by code: the primitives "box", "plane", "cylinder", "quad" and composites of
 // them read from content/meshes/NAME.json (docs/rendering.md). A mesh has sub-meshes, one
 // per material slot of the renderer that draws it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,11 +40,15 @@ class Mesh : public Resource {
   static std::shared_ptr<Mesh> primitive(const std::string& name);
   // The unit box with each face cut into a grid: `cells` along x, y and z (each at least 1),
   // so that values per vertex can vary over a face (engine/render/cell_box.hpp).
-  static std::shared_ptr<Mesh> cellBox(int cellsX, int cellsY, int cellsZ);
+  // A face marked in `whole` (-z, +z, -x, +x, +y, -y) stays one cell.
+  static std::shared_ptr<Mesh> cellBox(int cellsX, int cellsY, int cellsZ, const std::array<bool, 6>& whole = {});
 
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<SubMesh> subMeshes;
+  // Baked for one place, as the house's still surfaces are: the renderer draws those of a
+  // material together in one call (engine/render/still_batch.hpp).
+  bool baked = false;
 
   std::size_t subMeshCount() const { return subMeshes.size(); }
   // The box around the vertices, in the mesh's own space.

@@ -22,7 +22,7 @@ namespace renovo::housegen {
 namespace {
 
 // Cells of about this size (metres) carry the light's change over a wall or a floor.
-constexpr float kCell = 0.5f;
+constexpr float kCell = 0.6f;
 constexpr int kMaxCells = 64;
 // Ambient rays reach this far: corners, skirting and undersides, not the whole room.
 constexpr float kAoReach = 1.0f;
@@ -37,6 +37,8 @@ constexpr float kBounce = 1.2f;
 constexpr float kShadowFloor = 0.7f;
 constexpr float kSunReach = 200;
 constexpr float kNudge = 0.01f;
+// Light that varies less than this over a face is taken as even.
+constexpr double kFlat = 0.03;
 
 // Components of things that move, swing, open or are carried: they cast no baked shadow.
 const char* const kMovers[] = {"Animator", "Door_Handler", "DoorPlacer", "Animate_Item", "KinematicBody",
@@ -218,7 +220,8 @@ class Baker {
     for (std::size_t i : near) {
       if (i == skip) continue;
       const glm::vec3 l = boxes_[i].toLocal * glm::vec4(p, 1);
-      if (std::fabs(l.x) < 0.499f && std::fabs(l.y) < 0.499f && std::fabs(l.z) < 0.499f) return true;
+      // On a face counts: a ray from there runs along it.
+      if (std::fabs(l.x) <= 0.5001f && std::fabs(l.y) <= 0.5001f && std::fabs(l.z) <= 0.5001f) return true;
     }
     return false;
   }
@@ -243,7 +246,7 @@ class Baker {
     }
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(box.toWorld)));
     const glm::vec3 toSun = -sunDir_;
-    json light = json::array();
+    std::vector<std::array<double, 2>> values;
     for (const auto& pt : points) {
       const glm::vec3 local(pt.position[0], pt.position[1], pt.position[2]);
       const glm::vec3 n = glm::normalize(normalMatrix * glm::vec3(pt.normal[0], pt.normal[1], pt.normal[2]));
@@ -256,10 +259,33 @@ class Baker {
       for (int step = 1; step <= 16 && buried(p + n * kNudge, index, near); ++step)
         p = at + (middle - at) * (static_cast<float>(step) / 32.0f);
       const glm::vec3 from = p + n * kNudge;
-      light.push_back(round2(ambient(from, n, index, near)));
-      light.push_back(round2(glm::dot(n, toSun) <= 0 ? 1.0f : sun(from, n, toSun, index, all)));
+      values.push_back({round2(ambient(from, n, index, near)),
+                        round2(glm::dot(n, toSun) <= 0 ? 1.0f : sun(from, n, toSun, index, all))});
     }
-    return json{{"box", cells}, {"light", light}};
+    // A face lit the same all over (hidden, thin, or open to the sky) needs no cells.
+    static constexpr int kAxes[6][2] = {{0, 1}, {0, 1}, {2, 1}, {2, 1}, {0, 2}, {0, 2}};
+    json light = json::array(), whole = json::array();
+    std::size_t first = 0;
+    for (const auto& axes : kAxes) {
+      const int nu = cells[static_cast<std::size_t>(axes[0])], nv = cells[static_cast<std::size_t>(axes[1])];
+      const std::size_t count = static_cast<std::size_t>((nu + 1) * (nv + 1));
+      bool flat = true;
+      for (std::size_t c = 0; c < 2; ++c) {
+        double lo = 9, hi = -9;
+        for (std::size_t i = first; i < first + count; ++i) lo = std::min(lo, values[i][c]), hi = std::max(hi, values[i][c]);
+        flat = flat && hi - lo <= kFlat;
+      }
+      whole.push_back(flat ? 1 : 0);
+      const auto row = static_cast<std::size_t>(nu + 1);
+      const std::vector<std::size_t> corners = {first, first + row - 1, first + count - row, first + count - 1};
+      if (flat) {
+        for (std::size_t i : corners) light.push_back(values[i][0]), light.push_back(values[i][1]);
+      } else {
+        for (std::size_t i = first; i < first + count; ++i) light.push_back(values[i][0]), light.push_back(values[i][1]);
+      }
+      first += count;
+    }
+    return json{{"box", cells}, {"whole", whole}, {"light", light}};
   }
 
   float ambient(const glm::vec3& from, const glm::vec3& n, std::size_t self, const std::vector<std::size_t>& near) const {

@@ -14,9 +14,10 @@ struct CellBoxPoint {
 };
 
 // `cells` along x, y and z, each at least 1. Faces: -z, +z, -x, +x, +y, -y; on each, grid
-// rows run along the face's v, points along its u, as the primitive's corners do.
+// rows run along the face's v, points along its u, as the primitive's corners do. A face
+// marked in `whole` is one cell (its light is the same all over).
 inline void cellBox(const std::array<int, 3>& cells, std::vector<CellBoxPoint>& points,
-                    std::vector<std::uint32_t>& indices) {
+                    std::vector<std::uint32_t>& indices, const std::array<bool, 6>& whole = {}) {
   struct Face {
     std::array<float, 3> corner, uEnd, vEnd, normal;
     int uAxis, vAxis;
@@ -30,9 +31,10 @@ inline void cellBox(const std::array<int, 3>& cells, std::vector<CellBoxPoint>& 
       {{-h, h, -h}, {h, h, -h}, {-h, h, h}, {0, 1, 0}, 0, 2},
       {{-h, -h, h}, {h, -h, h}, {-h, -h, -h}, {0, -1, 0}, 0, 2},
   };
-  for (const Face& f : faces) {
-    const int nu = cells[static_cast<std::size_t>(f.uAxis)] < 1 ? 1 : cells[static_cast<std::size_t>(f.uAxis)];
-    const int nv = cells[static_cast<std::size_t>(f.vAxis)] < 1 ? 1 : cells[static_cast<std::size_t>(f.vAxis)];
+  for (std::size_t face = 0; face < 6; ++face) {
+    const Face& f = faces[face];
+    const int u = cells[static_cast<std::size_t>(f.uAxis)], v = cells[static_cast<std::size_t>(f.vAxis)];
+    const int nu = whole[face] || u < 1 ? 1 : u, nv = whole[face] || v < 1 ? 1 : v;
     const auto base = static_cast<std::uint32_t>(points.size());
     for (int j = 0; j <= nv; ++j)
       for (int i = 0; i <= nu; ++i) {

@@ -1,6 +1,7 @@
 #include "engine/render/content_loaders.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -168,7 +169,7 @@ std::shared_ptr<Sprite> spriteFromJson(const json& j, const std::string& label, 
 
 // A box cut into cells with light per grid point, as the house generator bakes still surfaces.
 std::shared_ptr<Mesh> cellBoxFromJson(const json& j, const std::string& label) {
-  onlyKeys(j, {"box", "light"}, label);
+  onlyKeys(j, {"box", "whole", "light"}, label);
   const json& cells = j["box"];
   auto cellCount = [&](std::size_t i) {
     if (!cells.is_array() || cells.size() != 3 || !cells[i].is_number_integer() || cells[i].get<int>() < 1 ||
@@ -176,7 +177,18 @@ std::shared_ptr<Mesh> cellBoxFromJson(const json& j, const std::string& label) {
       bad(label, "\"box\" must be 3 whole numbers of cells from 1 to 256");
     return cells[i].get<int>();
   };
-  auto mesh = Mesh::cellBox(cellCount(0), cellCount(1), cellCount(2));
+  std::array<bool, 6> whole{};
+  if (j.contains("whole")) {
+    const json& w = j["whole"];
+    if (!w.is_array() || w.size() != 6) bad(label, "\"whole\" must be 6 numbers, 1 for a face of one cell");
+    for (std::size_t f = 0; f < 6; ++f) {
+      if (!w[f].is_number_integer() || (w[f].get<int>() != 0 && w[f].get<int>() != 1))
+        bad(label, "\"whole\" must be 6 numbers, 1 for a face of one cell");
+      whole[f] = w[f].get<int>() == 1;
+    }
+  }
+  auto mesh = Mesh::cellBox(cellCount(0), cellCount(1), cellCount(2), whole);
+  mesh->baked = true;
   if (!j.contains("light")) return mesh;
   const json& light = j["light"];
   if (!light.is_array() || light.size() != mesh->vertices.size() * 2)

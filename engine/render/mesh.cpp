@@ -98,10 +98,10 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
   return nullptr;
 }
 
-std::shared_ptr<Mesh> Mesh::cellBox(int cellsX, int cellsY, int cellsZ) {
+std::shared_ptr<Mesh> Mesh::cellBox(int cellsX, int cellsY, int cellsZ, const std::array<bool, 6>& whole) {
   std::vector<engine::CellBoxPoint> points;
   auto m = std::make_shared<Mesh>();
-  engine::cellBox({cellsX, cellsY, cellsZ}, points, m->indices);
+  engine::cellBox({cellsX, cellsY, cellsZ}, points, m->indices, whole);
   m->vertices.reserve(points.size());
   for (const auto& p : points)
     m->vertices.push_back({{p.position[0], p.position[1], p.position[2]}, {p.normal[0], p.normal[1], p.normal[2]}, {p.uv[0], p.uv[1]}});

@@ -21,6 +21,7 @@
 #include "engine/render/render_scale.hpp"
 #include "engine/render/room_portals.hpp"
 #include "engine/render/stb.hpp"
+#include "engine/render/still_batch.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "platform/camera.hpp"
@@ -121,6 +122,26 @@ struct RenderSystem::Impl {
   RoomCulling rooms;
   std::string roomProblem;  // the last one logged
   std::shared_ptr<Sprite> blob = shadowBlob();
+  // Baked still surfaces in view, by material in first-seen order, drawn merged.
+  struct StillGroup {
+    const Material* material = nullptr;
+    const MaterialState* state = nullptr;
+    const MeshRenderer* first = nullptr;
+    std::shared_ptr<Mesh> single;
+    Mat4 singleModel{1};
+    float distance = 0;
+    StillBatch* batch = nullptr;
+  };
+  std::vector<StillGroup> stills;
+  // Kept per material so that a view that changes nothing reuses them; dropped a while
+  // after their last use.
+  struct KeptBatch {
+    StillBatch batch;
+    std::int64_t lastFrame = 0;
+  };
+  std::unordered_map<const Material*, KeptBatch> batches;
+  std::unordered_map<const Material*, std::size_t> stillIndex;
+  std::size_t stillCount = 0;
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
@@ -276,6 +297,8 @@ struct RenderSystem::Impl {
     for (RankTable* t : {&shaderRanks, &materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
     const Frustum view = Frustum::fromViewProjection(viewProj);
     const bool byRoom = lookIntoRooms(cam);
+    stillIndex.clear();
+    stillCount = 0;
     for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
@@ -296,8 +319,13 @@ struct RenderSystem::Impl {
         }
       }
       ++stats.renderers;
-      gl::GpuMesh* gm = gpu.mesh(mesh);
       const float dist = glm::length(box.center - eye);
+      if (mesh->baked && !h && mesh->subMeshes.size() == 1)
+        if (const auto m = r->materialForSlot(0); m && materialState(*m).color.a >= 1) {
+          addStill(*r, mesh, *m, model, dist);
+          continue;
+        }
+      gl::GpuMesh* gm = gpu.mesh(mesh);
       for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
         const auto m = r->materialForSlot(s);
         if (!m) continue;
@@ -313,6 +341,7 @@ struct RenderSystem::Impl {
         }
       }
     }
+    drawStillsMerged();
     // Uploads bound their own textures, arrays and buffers.
     state.forgetTexture();
     state.forgetVertexArray();
@@ -343,6 +372,45 @@ struct RenderSystem::Impl {
     state.bindArrayBuffer(instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)), instances.data(),
                  GL_STREAM_DRAW);
+  }
+
+  void addStill(const MeshRenderer& r, const std::shared_ptr<Mesh>& mesh, const Material& m, const Mat4& model,
+                float dist) {
+    auto [it, added] = stillIndex.try_emplace(&m, stillCount);
+    if (added) {
+      if (stills.size() <= stillCount) stills.emplace_back();
+      StillGroup& g = stills[stillCount++];
+      g.material = &m;
+      g.state = &materialState(m);
+      g.first = &r;
+      g.single = mesh;
+      g.singleModel = model;
+      g.distance = dist;
+      KeptBatch& kept = batches[&m];
+      kept.lastFrame = frames;
+      g.batch = &kept.batch;
+      g.batch->begin();
+    }
+    StillGroup& g = stills[it->second];
+    g.batch->add(mesh, model);
+    g.distance = std::min(g.distance, dist);
+  }
+
+  // Each material's baked surfaces as one draw; a lone one is drawn as it is.
+  void drawStillsMerged() {
+    for (std::size_t i = 0; i < stillCount; ++i) {
+      StillGroup& g = stills[i];
+      const bool lone = g.batch->size() == 1;
+      const std::shared_ptr<Mesh>& mesh = lone ? g.single : g.batch->mesh();
+      gl::GpuMesh* gm = gpu.mesh(mesh);
+      const std::size_t index = items.size();
+      items.push_back({g.first, gm, mesh->subMeshes[0], g.material, g.state, lone ? g.singleModel : Mat4(1), nullptr,
+                       g.distance});
+      opaque.push_back({shaderRanks.of(&g.material->shader()), materialRanks.of(g.material),
+                        textureRanks.of(asKey(g.state->texture)), meshRanks.of(gm), mesh->subMeshes[0].firstIndex,
+                        highlightRanks.of(nullptr), g.distance, index});
+      g.single.reset();
+    }
   }
 
   void applyMaterial(const MaterialState& m, const Highlight* h, bool outline) {
@@ -594,7 +662,10 @@ struct RenderSystem::Impl {
     state.bindVertexArray(0);
     state.blend(false);
     text.endFrame();
-    if (++frames % 300 == 0) gpu.sweep();
+    if (++frames % 300 == 0) {
+      std::erase_if(batches, [&](const auto& kept) { return kept.second.lastFrame < frames - 300; });
+      gpu.sweep();
+    }
   }
 };
 

@@ -93,7 +93,7 @@ TEST_F(LightBake, CornersAndWhatIsUnderStillThingsDarkenAndMovablesCastNothing) 
   } cases[] = {
       {"open floor", -2, 2, false, false},
       {"under the shelf", 0, 0, false, true},
-      {"near the foot of the wall", 4.5f, 2, true, false},
+      {"at the foot of the wall: the edge under it lit as its visible edge", 5, 2, true, false},
       {"under the sofa, which moves", -3, -3, false, false},
   };
   const float open = floorLight(-2, 2).x;
@@ -103,8 +103,9 @@ TEST_F(LightBake, CornersAndWhatIsUnderStillThingsDarkenAndMovablesCastNothing) 
     if (c.ambientDark) EXPECT_LT(light.x, open - 0.05f);
     else EXPECT_NEAR(light.x, open, 0.02f);
     if (c.inShadow) EXPECT_LT(light.y, 0.9f);
-    else EXPECT_EQ(light.y, 1);
+    else EXPECT_GT(light.y, 0.9f);
   }
+  EXPECT_EQ(floorLight(-3, -3), floorLight(-2, 2)) << "under the sofa the floor is lit as if it were not there";
 }
 
 }  // namespace
