@@ -22,7 +22,7 @@ namespace renovo::housegen {
 namespace {
 
 // Cells of about this size (metres) carry the light's change over a wall or a floor.
-constexpr float kCell = 0.6f;
+constexpr float kCell = 1.0f;
 constexpr int kMaxCells = 64;
 // Ambient rays reach this far: corners, skirting and undersides, not the whole room.
 constexpr float kAoReach = 1.0f;
