@@ -2,6 +2,7 @@
 // Meshes made by code: the primitives "box", "plane", "cylinder", "quad", "sphere" and composites of
 // them read from content/meshes/NAME.json (docs/rendering.md). A mesh has sub-meshes, one
 // per material slot of the renderer that draws it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@ struct MeshVertex {
   Vec3 position{0, 0, 0};
   Vec3 normal{0, 1, 0};
   Vec2 uv{0, 0};
+  // How much of the ambient (x, up to 2 with light bounced in) and of the sun (y, 0 to 1)
+  // reaches this point, baked at build time into surfaces that never move; 1 where nothing
+  // was baked.
+  Vec2 light{1, 1};
 };
 
 class Mesh : public Resource {
@@ -39,10 +44,17 @@ class Mesh : public Resource {
   // `part` with its top (y = +0.5) narrowed to `top` times its width in x and z, tapering
   // evenly from the bottom: a cone from a cylinder, a lampshade or a pyramid from a box.
   static std::shared_ptr<Mesh> tapered(const Mesh& part, float top);
+  // The unit box with each face cut into a grid: `cells` along x, y and z (each at least 1),
+  // so that values per vertex can vary over a face (engine/render/cell_box.hpp).
+  // A face marked in `whole` (-z, +z, -x, +x, +y, -y) stays one cell.
+  static std::shared_ptr<Mesh> cellBox(int cellsX, int cellsY, int cellsZ, const std::array<bool, 6>& whole = {});
 
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<SubMesh> subMeshes;
+  // Baked for one place, as the house's still surfaces are: the renderer draws those of a
+  // material together in one call (engine/render/still_batch.hpp).
+  bool baked = false;
 
   std::size_t subMeshCount() const { return subMeshes.size(); }
   // The box around the vertices, in the mesh's own space.

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/catalogue_panels.hpp"
+#include "tools/light_bake.hpp"
 
 using nlohmann::json;
 
@@ -531,7 +532,7 @@ class HouseBuilder {
   }
 
   // Casings round the doorways that have no door of their own (slots and arches), through
-  // the wall and a little proud of both faces, clear of the opening itself.
+  // the wall and a little proud of both faces, reaching just into the opening.
   json doorCasings() const {
     json parts = json::array();
     const std::string wood = material("frame", "wood");
@@ -544,9 +545,12 @@ class HouseBuilder {
         parts.push_back(o.alongX ? shape(label + " " + name, along, y, o.line, len, tall, depth, wood)
                                  : shape(label + " " + name, o.line, y, along, depth, tall, len, wood));
       };
-      put("Casing Left", o.from - bar / 2, o.bottom + h / 2, bar, h);
-      put("Casing Right", o.to + bar / 2, o.bottom + h / 2, bar, h);
-      put("Casing Top", mid, o.top + bar / 2, w, bar);
+      // A centimetre into the opening, so that no face of a casing lies in the plane of
+      // the wall's own jamb (the two would fight over the same pixels).
+      const double lip = 0.01;
+      put("Casing Left", o.from - bar / 2 + lip, o.bottom + h / 2, bar, h);
+      put("Casing Right", o.to + bar / 2 - lip, o.bottom + h / 2, bar, h);
+      put("Casing Top", mid, o.top + bar / 2 - lip, w, bar);
     }
     return json{{"name", "Door Casings"}, {"children", parts}};
   }
@@ -1030,6 +1034,7 @@ int main(int argc, char** argv) {
     } catch (const PlanError& e) {
       throw PlanError(planPath.string() + ": " + e.what());
     }
+    renovo::housegen::bakeHouseLight(scene, backdrop, planPath.parent_path() / "..", outPath.parent_path().parent_path());
     writeJsonFile(outPath, scene);
     if (argc == 4) writeJsonFile(argv[3], backdrop);
   } catch (const std::exception& e) {

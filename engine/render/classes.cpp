@@ -1,4 +1,5 @@
 #include "engine/core/builtin_classes.hpp"
+#include "engine/render/contact_shadow.hpp"
 #include "engine/render/content_loaders.hpp"
 #include "engine/render/room_portals.hpp"
 #include "engine/render/sky.hpp"
@@ -17,6 +18,7 @@ void registerRenderingClasses() {
   Camera::staticClass();
   RoomPortals::staticClass();
   Sky::staticClass();
+  ContactShadow::staticClass();
   registerRenderLoaders();
 }
 

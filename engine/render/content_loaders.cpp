@@ -1,5 +1,7 @@
 #include "engine/render/content_loaders.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_paths.hpp"
 #include "engine/core/resource_cache.hpp"
 #include "engine/render/picture_shapes.hpp"
 #include "platform/log.hpp"
@@ -165,7 +168,45 @@ std::shared_ptr<Sprite> spriteFromJson(const json& j, const std::string& label, 
   return s;
 }
 
+// A box cut into cells with light per grid point, as the house generator bakes still surfaces.
+std::shared_ptr<Mesh> cellBoxFromJson(const json& j, const std::string& label) {
+  onlyKeys(j, {"box", "whole", "light"}, label);
+  const json& cells = j["box"];
+  auto cellCount = [&](std::size_t i) {
+    if (!cells.is_array() || cells.size() != 3 || !cells[i].is_number_integer() || cells[i].get<int>() < 1 ||
+        cells[i].get<int>() > 256)
+      bad(label, "\"box\" must be 3 whole numbers of cells from 1 to 256");
+    return cells[i].get<int>();
+  };
+  std::array<bool, 6> whole{};
+  if (j.contains("whole")) {
+    const json& w = j["whole"];
+    if (!w.is_array() || w.size() != 6) bad(label, "\"whole\" must be 6 numbers, 1 for a face of one cell");
+    for (std::size_t f = 0; f < 6; ++f) {
+      if (!w[f].is_number_integer() || (w[f].get<int>() != 0 && w[f].get<int>() != 1))
+        bad(label, "\"whole\" must be 6 numbers, 1 for a face of one cell");
+      whole[f] = w[f].get<int>() == 1;
+    }
+  }
+  auto mesh = Mesh::cellBox(cellCount(0), cellCount(1), cellCount(2), whole);
+  mesh->baked = true;
+  if (!j.contains("light")) return mesh;
+  const json& light = j["light"];
+  if (!light.is_array() || light.size() != mesh->vertices.size() * 2)
+    bad(label, "\"light\" must hold 2 numbers for each of the box's " + std::to_string(mesh->vertices.size()) +
+                   " points");
+  for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
+    const json &ambient = light[2 * i], &sun = light[2 * i + 1];
+    if (!ambient.is_number() || !sun.is_number()) bad(label, "\"light\" must be numbers");
+    // Ambient may be lifted by bounced light, up to twice; the sun's share is a share.
+    mesh->vertices[i].light = {std::clamp(ambient.get<float>(), 0.0f, 2.0f), std::clamp(sun.get<float>(), 0.0f, 1.0f)};
+  }
+  mesh->changed();
+  return mesh;
+}
+
 std::shared_ptr<Mesh> meshFromJson(const json& j, const std::string& label) {
+  if (j.is_object() && j.contains("box")) return cellBoxFromJson(j, label);
   onlyKeys(j, {"parts", "fit"}, label);
   if (!j.contains("parts") || !j["parts"].is_array() || j["parts"].empty())
     bad(label, "\"parts\" must be a non-empty array");
@@ -245,7 +286,8 @@ std::shared_ptr<Sprite> loadSpriteFile(const std::string& dir, const std::string
 
 std::shared_ptr<Mesh> loadMeshFile(const std::string& dir, const std::string& name) {
   if (auto prim = Mesh::primitive(name)) return prim;
-  const std::string path = dir + "/meshes/" + name + ".json";
+  // Content first, then the build's generated meshes (the house's baked surfaces).
+  const std::string path = contentFilePath(dir, "meshes/" + name + ".json");
   auto j = readJson(path);
   if (!j) return nullptr;
   return meshFromJson(*j, path);

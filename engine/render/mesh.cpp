@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/cell_box.hpp"
+
 namespace renovo {
 
 namespace {
@@ -140,6 +142,18 @@ std::shared_ptr<Mesh> Mesh::tapered(const Mesh& part, float top) {
     const Vec3 out(n.x, s * n.y - k * (p.x * n.x + p.z * n.z), n.z);
     if (glm::length(out) > 0) v.normal = glm::normalize(out);
   }
+  m->changed();
+  return m;
+}
+
+std::shared_ptr<Mesh> Mesh::cellBox(int cellsX, int cellsY, int cellsZ, const std::array<bool, 6>& whole) {
+  std::vector<engine::CellBoxPoint> points;
+  auto m = std::make_shared<Mesh>();
+  engine::cellBox({cellsX, cellsY, cellsZ}, points, m->indices, whole);
+  m->vertices.reserve(points.size());
+  for (const auto& p : points)
+    m->vertices.push_back({{p.position[0], p.position[1], p.position[2]}, {p.normal[0], p.normal[1], p.normal[2]}, {p.uv[0], p.uv[1]}});
+  m->subMeshes.push_back({0, static_cast<std::uint32_t>(m->indices.size())});
   m->changed();
   return m;
 }

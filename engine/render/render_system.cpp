@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/screen.hpp"
+#include "engine/render/contact_shadow.hpp"
 #include "engine/render/draw_queue.hpp"
 #include "engine/render/frustum.hpp"
 #include "engine/render/gl/gl_program.hpp"
@@ -22,6 +23,7 @@
 #include "engine/render/room_portals.hpp"
 #include "engine/render/sky.hpp"
 #include "engine/render/stb.hpp"
+#include "engine/render/still_batch.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "platform/camera.hpp"
@@ -60,6 +62,22 @@ struct MaterialState {
   float gloss = 0;
   Vec2 tile{1, 1};
 };
+
+// The contact shadows' blob: black, its cover falling smoothly from the middle to the rim.
+std::shared_ptr<Sprite> shadowBlob() {
+  const int n = 64;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+      const float cover = (1 - r * r) * (1 - r * r);
+      px[(static_cast<std::size_t>(y) * n + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(cover * 255));
+    }
+  auto s = Sprite::fromPixels(n, n, std::move(px), "contact shadow");
+  s->smooth = true;
+  return s;
+}
 
 // One sub-mesh of a renderer the camera can see.
 struct SurfaceItem {
@@ -107,6 +125,27 @@ struct RenderSystem::Impl {
   RoomCulling rooms;
   std::string roomProblem;  // the last one logged
   bool skyHidden = false;  // the camera's room sees out through no opening
+  std::shared_ptr<Sprite> blob = shadowBlob();
+  // Baked still surfaces in view, by material in first-seen order, drawn merged.
+  struct StillGroup {
+    const Material* material = nullptr;
+    const MaterialState* state = nullptr;
+    const MeshRenderer* first = nullptr;
+    std::shared_ptr<Mesh> single;
+    Mat4 singleModel{1};
+    float distance = 0;
+    StillBatch* batch = nullptr;
+  };
+  std::vector<StillGroup> stills;
+  // Kept per material so that a view that changes nothing reuses them; dropped a while
+  // after their last use.
+  struct KeptBatch {
+    StillBatch batch;
+    std::int64_t lastFrame = 0;
+  };
+  std::unordered_map<const Material*, KeptBatch> batches;
+  std::unordered_map<const Material*, std::size_t> stillIndex;
+  std::size_t stillCount = 0;
 
   Impl() {
     surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
@@ -263,6 +302,8 @@ struct RenderSystem::Impl {
     const Frustum view = Frustum::fromViewProjection(viewProj);
     const bool byRoom = lookIntoRooms(cam);
     skyHidden = byRoom && !outsideSeen();
+    stillIndex.clear();
+    stillCount = 0;
     for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
@@ -283,8 +324,13 @@ struct RenderSystem::Impl {
         }
       }
       ++stats.renderers;
-      gl::GpuMesh* gm = gpu.mesh(mesh);
       const float dist = glm::length(box.center - eye);
+      if (mesh->baked && !h && mesh->subMeshes.size() == 1)
+        if (const auto m = r->materialForSlot(0); m && materialState(*m).color.a >= 1) {
+          addStill(*r, mesh, *m, model, dist);
+          continue;
+        }
+      gl::GpuMesh* gm = gpu.mesh(mesh);
       for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
         const auto m = r->materialForSlot(s);
         if (!m) continue;
@@ -300,6 +346,7 @@ struct RenderSystem::Impl {
         }
       }
     }
+    drawStillsMerged();
     // Uploads bound their own textures, arrays and buffers.
     state.forgetTexture();
     state.forgetVertexArray();
@@ -330,6 +377,45 @@ struct RenderSystem::Impl {
     state.bindArrayBuffer(instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)), instances.data(),
                  GL_STREAM_DRAW);
+  }
+
+  void addStill(const MeshRenderer& r, const std::shared_ptr<Mesh>& mesh, const Material& m, const Mat4& model,
+                float dist) {
+    auto [it, added] = stillIndex.try_emplace(&m, stillCount);
+    if (added) {
+      if (stills.size() <= stillCount) stills.emplace_back();
+      StillGroup& g = stills[stillCount++];
+      g.material = &m;
+      g.state = &materialState(m);
+      g.first = &r;
+      g.single = mesh;
+      g.singleModel = model;
+      g.distance = dist;
+      KeptBatch& kept = batches[&m];
+      kept.lastFrame = frames;
+      g.batch = &kept.batch;
+      g.batch->begin();
+    }
+    StillGroup& g = stills[it->second];
+    g.batch->add(mesh, model);
+    g.distance = std::min(g.distance, dist);
+  }
+
+  // Each material's baked surfaces as one draw; a lone one is drawn as it is.
+  void drawStillsMerged() {
+    for (std::size_t i = 0; i < stillCount; ++i) {
+      StillGroup& g = stills[i];
+      const bool lone = g.batch->size() == 1;
+      const std::shared_ptr<Mesh>& mesh = lone ? g.single : g.batch->mesh();
+      gl::GpuMesh* gm = gpu.mesh(mesh);
+      const std::size_t index = items.size();
+      items.push_back({g.first, gm, mesh->subMeshes[0], g.material, g.state, lone ? g.singleModel : Mat4(1), nullptr,
+                       g.distance});
+      opaque.push_back({shaderRanks.of(&g.material->shader()), materialRanks.of(g.material),
+                        textureRanks.of(asKey(g.state->texture)), meshRanks.of(gm), mesh->subMeshes[0].firstIndex,
+                        highlightRanks.of(nullptr), g.distance, index});
+      g.single.reset();
+    }
   }
 
   void applyMaterial(const MaterialState& m, const Highlight* h, bool outline) {
@@ -432,6 +518,42 @@ struct RenderSystem::Impl {
       applyMaterial(*it.state, it.highlight, false);
       drawInstances(it, blendedBase + n, 1, stats);
     }
+  }
+
+  // Contact shadows: a blob on the floor under each, over the opaque surfaces and under
+  // what is see-through. Lifted by depth offset, not in space, so it never floats.
+  void drawShadows(Stats& stats) {
+    const Frustum view = Frustum::fromViewProjection(viewProj);
+    bool started = false;
+    for (ContactShadow* c : findObjectsOfType<ContactShadow>()) {
+      if (!c->enabled()) continue;
+      const auto p = c->patch();
+      if (!p || !view.intersects(Bounds{p->centre, Vec3(p->size.x / 2, 0.01f, p->size.y / 2)})) continue;
+      if (!started) {
+        started = true;
+        state.blend(true);
+        state.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        state.depthMask(false);
+        state.cullFace(false);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -4);
+        state.uniform(uLit, 0);
+        state.uniform(uEmission, 0, 0, 0);
+        state.uniform(uHighlight, 0, 0, 0, 0);
+        state.uniform(uTile, 1, 1);
+        state.bindTexture(gpu.texture(blob));
+        state.bindVertexArray(quadVao);
+      }
+      // The quad faces -z; a quarter turn about x lays it face up.
+      placeQuad(glm::translate(Mat4(1), p->centre) * glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0)) *
+                glm::scale(Mat4(1), Vec3(p->size.x, p->size.y, 1)));
+      state.uniform(uColor, 0.0f, 0.0f, 0.0f, p->alpha);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      ++stats.drawCalls;
+    }
+    if (!started) return;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    state.cullFace(true);
   }
 
   // A quad's placement as constant attribute values: the quad has no instance buffer.
@@ -570,7 +692,10 @@ struct RenderSystem::Impl {
     state.bindVertexArray(0);
     state.blend(false);
     text.endFrame();
-    if (++frames % 300 == 0) gpu.sweep();
+    if (++frames % 300 == 0) {
+      std::erase_if(batches, [&](const auto& kept) { return kept.second.lastFrame < frames - 300; });
+      gpu.sweep();
+    }
   }
 };
 
@@ -610,6 +735,7 @@ void RenderSystem::render() {
     g.drawOpaque(stats_);
     g.drawSky(*cam, stats_);
     g.drawOutlines(stats_);
+    g.drawShadows(stats_);
     g.drawBlended(stats_);
     g.drawFlat(stats_);
   }

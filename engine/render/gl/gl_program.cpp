@@ -56,14 +56,18 @@ layout(location = 2) in vec2 aUv;
 // Per instance (or one constant value for a single quad).
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMat;
+// Baked reach of the ambient (x) and of the sun (y); 1 on meshes nothing was baked into.
+layout(location = 10) in vec2 aLight;
 uniform mat4 uViewProj;
 uniform vec2 uTile;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec2 vLight;
 void main() {
   vec4 w = aModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
+  vLight = aLight;
   vNormal = aNormalMat * aNormal;
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uTile;
   gl_Position = uViewProj * w;
@@ -75,6 +79,7 @@ precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+in vec2 vLight;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform int uLit;
@@ -91,11 +96,14 @@ void main() {
   vec3 rgb = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
-    float d = max(dot(n, -uLightDir), 0.0);
-    vec3 v = normalize(uCameraPos - vWorld);
-    vec3 h = normalize(v - uLightDir);
-    float shine = d > 0.0 ? pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * 0.25 : 0.0;
-    rgb = rgb * (uAmbient + uLightColor * d) + uLightColor * shine;
+    // The sun's share: facing it and not in a baked shadow; in shadow there is no highlight.
+    float d = max(dot(n, -uLightDir), 0.0) * vLight.y;
+    float shine = 0.0;
+    if (d > 0.0) {
+      vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
+      shine = pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * 0.25 * vLight.y;
+    }
+    rgb = rgb * (uAmbient * vLight.x + uLightColor * d) + uLightColor * shine;
   }
   rgb += uEmission;
   rgb = mix(rgb, uHighlight.rgb, uHighlight.a);

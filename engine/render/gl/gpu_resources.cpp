@@ -30,6 +30,8 @@ void GpuResources::meshLayout() {
   glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(kAttrUv);
   glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(kAttrLight);
+  glVertexAttribPointer(kAttrLight, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, light)));
 }
 
 void GpuResources::enableInstanceAttributes() {

@@ -14,7 +14,9 @@ namespace renovo::engine::gl {
 
 // Vertex attribute locations of the surface program. Each instance's placement comes
 // from a per-instance buffer: its model matrix in four columns, its normal matrix in three.
-inline constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrModel = 3, kAttrNormalMatrix = 7;
+// The baked light (ambient and sun reach) comes with each vertex.
+inline constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrModel = 3, kAttrNormalMatrix = 7,
+                        kAttrLight = 10;
 
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
