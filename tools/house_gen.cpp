@@ -623,7 +623,29 @@ class HouseBuilder {
     return json{{"name", "Sky"}, {"components", json::array({component("Sky", fields)})}};
   }
 
-  std::vector<json> houseParts() const { return {roof(), skirting(), doorCasings(), gardenPath(), gardenFence(), sky()}; }
+  // A shower in a corner of the plan's choosing: a tray, two glass screens, the riser and
+  // its head. Seen only, like the rest of the shell: the house's fittings are its items.
+  json shower() const {
+    const json& p = plan_["shower"];
+    const auto mn = numbers(p, "min", 2, "shower"), mx = numbers(p, "max", 2, "shower");
+    const double cx = (mn[0] + mx[0]) / 2, cz = (mn[1] + mx[1]) / 2, sx = mx[0] - mn[0], sz = mx[1] - mn[1];
+    const double wallX = mn[0] + 0.05;  // the riser stands against the wall at the low x side
+    const std::string tray = text(p, "tray", "shower", "porcelain"), glass = text(p, "glass", "shower", "glass"),
+                      metal = text(p, "metal", "shower", "chrome");
+    json parts = json::array({shape("Tray", cx, 0.04, cz, sx, 0.08, sz, tray),
+                              shape("Screen Front", cx, 1.06, mn[1] + 0.01, sx, 1.9, 0.02, glass),
+                              shape("Screen Side", mx[0] - 0.01, 1.06, cz, 0.02, 1.9, sz - 0.02, glass),
+                              shape("Riser", wallX, 1.5, cz, 0.03, 1.0, 0.03, metal),
+                              shape("Arm", wallX + 0.07, 2.0, cz, 0.14, 0.02, 0.02, metal),
+                              shape("Head", wallX + 0.16, 1.98, cz, 0.2, 0.03, 0.2, metal)});
+    return json{{"name", "Shower"}, {"children", parts}};
+  }
+
+  std::vector<json> houseParts() const {
+    std::vector<json> parts{roof(), skirting(), doorCasings(), gardenPath(), gardenFence(), sky()};
+    if (plan_.contains("shower")) parts.push_back(shower());
+    return parts;
+  }
 
   // The rooms (the garden around them is one too) and the holes between them, for the
   // renderer to draw only the rooms the camera can see into.
@@ -906,7 +928,8 @@ class HouseBuilder {
     return json{{"name", name}, {"position", vec(at[0], 0, at[1])}, {"children", json::array({mat, sign})}};
   }
 
-  // Doors (a frame and a leaf that swings on its hinge) and windows (frame, glass, curtains).
+  // Doors (a frame and a leaf that swings on its hinge) and windows (frame, glass, curtains,
+  // and a sill standing out of the wall on both sides).
   std::vector<json> openingObjects() {
     std::vector<json> out;
     json windows = json::array();
@@ -971,7 +994,10 @@ class HouseBuilder {
                              {"components", json::array({component("MeshRenderer", look(frameMat))})}}})}};
         root["children"] = json::array({bar("Frame Top", w / 2, h, w, 0.08), bar("Frame Bottom", w / 2, 0, w, 0.08),
                             bar("Frame Left", 0, h / 2, 0.08, h), bar("Frame Right", w, h / 2, 0.08, h),
-                            bar("Mullion", w / 2, h / 2, 0.05, h), glass, curtains});
+                            bar("Mullion", w / 2, h / 2, 0.05, h), glass, curtains,
+                            json{{"name", "Sill"}, {"position", vec(w / 2, -0.06, 0)},
+                                 {"scale", vec(w + 0.2, 0.04, thick_ * 2 + 0.16)},
+                                 {"components", json::array({component("MeshRenderer", look(material("sill", "trim_white")))})}}});
         windows.push_back(root);
       }
     }
