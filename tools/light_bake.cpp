@@ -21,8 +21,10 @@ namespace renovo::housegen {
 
 namespace {
 
-// Cells of about this size (metres) carry the light's change over a wall or a floor.
-constexpr float kCell = 1.0f;
+// Cells of about this size (metres) carry the light's change over a wall or a floor: at 1 m the
+// software renderer's triangle setup cost a sixth of a 2-core frame, at 2 m a twentieth, and the
+// corners look the same.
+constexpr float kCell = 2.0f;
 constexpr int kMaxCells = 64;
 // Ambient rays reach this far: corners, skirting and undersides, not the whole room.
 constexpr float kAoReach = 1.0f;

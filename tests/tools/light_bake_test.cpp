@@ -43,7 +43,7 @@ class LightBake : public ::testing::Test {
                    {{"name", "Room"},
                     {"children",
                      {boxObject("Floor", {0, -0.05f, 0}, {10, 0.1f, 10}), boxObject("Wall", {4.95f, 1.5f, 0}, {0.1f, 3, 10}),
-                      boxObject("Shelf", {0, 1, 0}, {1, 0.1f, 1}), boxObject("Glass", {-3, 1, 3}, {1, 1, 0.05f}, "glass")}}},
+                      boxObject("Shelf", {0, 1, 0}, {2.5f, 0.1f, 2.5f}), boxObject("Glass", {-3, 1, 3}, {1, 1, 0.05f}, "glass")}}},
                    {{"name", "House"}, {"children", {{{"name", "Furniture"}, {"children", {sofa}}}}}}}}};
     backdrop = json{{"object", {{"name", "House Backdrop"}, {"children", {scene["objects"][1]}}}}};
     renovo::housegen::bakeHouseLight(scene, backdrop, dir / "content", dir / "generated");
@@ -91,12 +91,12 @@ TEST_F(LightBake, CornersAndWhatIsUnderStillThingsDarkenAndMovablesCastNothing) 
     float x, z;
     bool ambientDark, inShadow;
   } cases[] = {
-      {"open floor", -2, 2, false, false},
+      {"open floor", -3, 3, false, false},
       {"under the shelf", 0, 0, false, true},
       {"at the foot of the wall: the edge under it lit as its visible edge", 5, 2, true, false},
       {"under the sofa, which moves", -3, -3, false, false},
   };
-  const float open = floorLight(-2, 2).x;
+  const float open = floorLight(-3, 3).x;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     const Vec2 light = floorLight(c.x, c.z);
@@ -105,7 +105,7 @@ TEST_F(LightBake, CornersAndWhatIsUnderStillThingsDarkenAndMovablesCastNothing) 
     if (c.inShadow) EXPECT_LT(light.y, 0.9f);
     else EXPECT_GT(light.y, 0.9f);
   }
-  EXPECT_EQ(floorLight(-3, -3), floorLight(-2, 2)) << "under the sofa the floor is lit as if it were not there";
+  EXPECT_EQ(floorLight(-3, -3), floorLight(-3, 3)) << "under the sofa the floor is lit as if it were not there";
 }
 
 }  // namespace
