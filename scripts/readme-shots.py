@@ -10,7 +10,7 @@ rooms = {  # where to stand to photograph each room, yaw, pitch
   'TV Lounge': ((-2.6, 0.92, 0.6), -50, 15),
   'Bedroom': ((-2.6, 0.92, 11.4), -130, 12),
   'Kitchen': ((2.6, 0.92, 0.6), 50, 15),
-  'Washroom': ((2.6, 0.92, 11.4), 130, 12),
+  'Washroom': ((7.4, 0.92, 6.5), -40, 12),
 }
 out = []
 w = out.append
