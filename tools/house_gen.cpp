@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,57 +22,15 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/catalogue_panels.hpp"
+#include "tools/house_plan.hpp"
+#include "tools/house_shell.hpp"
 #include "tools/light_bake.hpp"
 
 using nlohmann::json;
 
 namespace {
 
-constexpr double kEps = 1e-4;
-
-struct PlanError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-[[noreturn]] void bad(const std::string& where, const std::string& what) { throw PlanError(where + ": " + what); }
-
-// Four decimals are more than a house needs, and keep 2.9999999 out of the scene.
-double tidy(double v) {
-  const double r = std::round(v * 10000) / 10000;
-  return r == 0 ? 0 : r;
-}
-json vec(double x, double y, double z) { return json::array({tidy(x), tidy(y), tidy(z)}); }
-
-double number(const json& j, const char* key, const std::string& where, std::optional<double> fallback = {}) {
-  if (!j.contains(key)) {
-    if (fallback) return *fallback;
-    bad(where, std::string("needs \"") + key + "\"");
-  }
-  if (!j[key].is_number()) bad(where, std::string("\"") + key + "\" must be a number");
-  return j[key].get<double>();
-}
-std::string text(const json& j, const char* key, const std::string& where, std::optional<std::string> fallback = {}) {
-  if (!j.contains(key)) {
-    if (fallback) return *fallback;
-    bad(where, std::string("needs \"") + key + "\"");
-  }
-  if (!j[key].is_string()) bad(where, std::string("\"") + key + "\" must be a string");
-  return j[key].get<std::string>();
-}
-std::vector<double> numbers(const json& j, const char* key, size_t count, const std::string& where,
-                            std::optional<std::vector<double>> fallback = {}) {
-  if (!j.contains(key)) {
-    if (fallback) return *fallback;
-    bad(where, std::string("needs \"") + key + "\"");
-  }
-  const json& v = j[key];
-  if (!v.is_array() || v.size() != count) bad(where, std::string("\"") + key + "\" must be " + std::to_string(count) + " numbers");
-  std::vector<double> out;
-  for (const json& e : v) {
-    if (!e.is_number()) bad(where, std::string("\"") + key + "\" must be " + std::to_string(count) + " numbers");
-    out.push_back(e.get<double>());
-  }
-  return out;
-}
+using namespace renovo::housegen;
 
 json readJsonFile(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -87,11 +44,6 @@ json readJsonFile(const std::filesystem::path& path) {
 
 json pathRef(const std::string& path) { return json{{"ref", path}}; }
 
-json component(const std::string& cls, json fields = nullptr) {
-  json c{{"class", cls}};
-  if (!fields.is_null() && !fields.empty()) c["fields"] = std::move(fields);
-  return c;
-}
 
 // An axis-aligned box of the given size centred at `centre`.
 json box(const std::string& name, const std::string& tag, double cx, double cy, double cz, double sx, double sy,
@@ -103,36 +55,13 @@ json box(const std::string& name, const std::string& tag, double cx, double cy, 
   o["components"] = json::array({component("MeshRenderer", std::move(renderer)), component("BoxCollider")});
   return o;
 }
-json look(const std::string& material) { return json{{"mesh", "box"}, {"material", material}}; }
 json describe(const std::string& description, json more = json::object()) {
   more["itemDescription"] = description;
   return component("Interactable_Item", std::move(more));
 }
 
-struct Room {
-  std::string name;
-  double x0, z0, x1, z1;
-  std::string floorMaterial, wallMaterial, floorText, wallText;
-};
-
-// A hole in the wall lines at one x (or z), over a span along the line, between two heights.
 // The layer placement treats as table-top items'.
 constexpr int kTableTopLayer = 16;
-
-struct Opening {
-  std::string kind, name;
-  bool alongX;  // the wall line runs along x (a fixed z)
-  double line, from, to, bottom, top;
-  json plan;  // its own entry of the plan, for the settings its kind reads
-};
-
-// One side of a room: a line segment along x (fixed z) or along z (fixed x).
-struct Side {
-  std::string label;
-  bool alongX;
-  double line, a, b;
-  double inward;  // +1 or -1: which way the room lies from the line
-};
 
 class HouseBuilder {
  public:
@@ -154,13 +83,13 @@ class HouseBuilder {
     for (json& o : openingObjects()) generated.push_back(std::move(o));
     if (plan_.contains("delivery")) generated.push_back(deliverySpot());
     generated.push_back(roomPortals());
-    for (json& o : houseParts()) generated.push_back(std::move(o));
+    for (json& o : shell().parts()) generated.push_back(std::move(o));
     backdrop_ = json::array();
     // The house's items stay even with nothing to show: the save counts them by place.
     for (const json& o : generated)
       if (json plain = plainMeshes(o, o.value("name", "") == "House" ? 2 : -1); !plain.is_null())
         backdrop_.push_back(std::move(plain));
-    backdrop_.push_back(sky());
+    backdrop_.push_back(shell().sky());
 
     json base = readJsonFile(dir_ / text(plan_, "base", "plan"));
     if (!base.is_object() || !base.contains("objects") || !base["objects"].is_array())
@@ -221,9 +150,7 @@ class HouseBuilder {
     return out;
   }
 
-  std::string material(const char* role, const char* fallback) const {
-    return materials_.contains(role) && materials_[role].is_string() ? materials_[role].get<std::string>() : fallback;
-  }
+  std::string material(const char* role, const char* fallback) const { return materialFor(materials_, role, fallback); }
 
   void readRooms() {
     if (!plan_.contains("rooms") || !plan_["rooms"].is_array() || plan_["rooms"].empty())
@@ -276,16 +203,7 @@ class HouseBuilder {
     }
   }
 
-  std::vector<Side> sides(const Room& r) const {
-    const double t = thick_;
-    return {{"South", true, r.z0, r.x0, r.x1, 1},
-            {"East", false, r.x1, r.z0 + t, r.z1 - t, -1},
-            {"North", true, r.z1, r.x0, r.x1, -1},
-            {"West", false, r.x0, r.z0 + t, r.z1 - t, 1}};
-  }
-  static bool hits(const Opening& o, const Side& s) {
-    return o.alongX == s.alongX && std::fabs(o.line - s.line) < kEps && o.from >= s.a - kEps && o.to <= s.b + kEps;
-  }
+  std::vector<Side> sides(const Room& r) const { return renovo::housegen::sides(r, thick_); }
 
   // Pieces of a side around its openings, as (a, b, bottom, top) rectangles on the wall.
   struct Piece {
@@ -390,262 +308,7 @@ class HouseBuilder {
     return json{{"name", "Exterior"}, {"children", children}};
   }
 
-  // ---- what makes the rooms read as a house: nothing here collides or is aimed at ----
-
-  static constexpr double kRailTop = 1.05, kRail = 0.09, kRailDepth = 0.05;
-
-  // A part that is only seen.
-  static json shape(const std::string& name, double cx, double cy, double cz, double sx, double sy, double sz,
-                    const std::string& mat, double pitch = 0, double roll = 0) {
-    json o{{"name", name}, {"position", vec(cx, cy, cz)}};
-    if (pitch != 0 || roll != 0) o["euler"] = vec(pitch, 0, roll);
-    o["scale"] = vec(sx, sy, sz);
-    o["components"] = json::array({component("MeshRenderer", look(mat))});
-    return o;
-  }
-
-  // The outside faces of the rooms, as (x0, z0, x1, z1).
-  std::vector<double> footprint() const {
-    double x0 = rooms_[0].x0, z0 = rooms_[0].z0, x1 = rooms_[0].x1, z1 = rooms_[0].z1;
-    for (const Room& r : rooms_) x0 = std::min(x0, r.x0), z0 = std::min(z0, r.z0), x1 = std::max(x1, r.x1), z1 = std::max(z1, r.z1);
-    return {x0 - thick_, z0 - thick_, x1 + thick_, z1 + thick_};
-  }
-
-  // A pitched roof over the footprint, its ridge along the longer side: two tiled slopes
-  // reaching past the walls as eaves, fascia boards along their edges, a ridge cap, and
-  // gables boarded in courses thin enough for the slopes' thickness to hide their steps.
-  json roof() const {
-    const json r = plan_.value("roof", json::object());
-    if (!r.is_object()) bad("roof", "must be an object");
-    const double rise = number(r, "rise", "roof", 2.6), eave = number(r, "overhang", "roof", 0.5);
-    const double verge = number(r, "verge", "roof", 0.3), th = number(r, "thickness", "roof", 0.18);
-    if (!(rise > 0.2) || eave < 0 || verge < 0 || !(th > 0.02)) bad("roof", "needs a positive rise, overhangs and thickness");
-    const std::string tiles = text(r, "material", "roof", "roof_tiles"), gable = text(r, "gable", "roof", material("fence", "wood"));
-    const std::string trim = text(r, "trim", "roof", "trim_white");
-    const auto f = footprint();
-    const bool alongX = f[2] - f[0] >= f[3] - f[1];
-    // u runs along the ridge, v across it; `at` maps them back to the world.
-    const double u0 = alongX ? f[0] : f[1], u1 = alongX ? f[2] : f[3], v0 = alongX ? f[1] : f[0], v1 = alongX ? f[3] : f[2];
-    const double um = (u0 + u1) / 2, vm = (v0 + v1) / 2, half = (v1 - v0) / 2, len = u1 - u0 + 2 * verge;
-    const double base = height_, slope = std::atan2(rise, half), deg = slope * 180 / std::numbers::pi;
-    auto put = [&](const std::string& name, double u, double y, double v, double su, double sy, double sv, const std::string& mat,
-                   double tilt) {
-      // Tilting about the ridge: +tilt lifts the +v edge.
-      return alongX ? shape(name, u, y, v, su, sy, sv, mat, -tilt, 0) : shape(name, v, y, u, sv, sy, su, mat, 0, tilt);
-    };
-    json parts = json::array();
-    const double run = half + eave, span = run / std::cos(slope);
-    for (int sideSign : {-1, 1}) {
-      // The underside runs from the eave's edge up to the ridge; the slab sits on it.
-      const double edgeV = vm + sideSign * run, edgeY = base - eave * std::tan(slope);
-      const double midV = (edgeV + vm) / 2 - sideSign * std::sin(slope) * th / 2;
-      const double midY = (edgeY + base + rise) / 2 + std::cos(slope) * th / 2;
-      const char* label = sideSign < 0 ? (alongX ? "South" : "West") : (alongX ? "North" : "East");
-      parts.push_back(put(std::string("Slope ") + label, um, midY, midV, len, th, span, tiles, -sideSign * deg));
-      const double fasciaV = edgeV + sideSign * 0.02;
-      parts.push_back(put(std::string("Fascia ") + label, um, edgeY + 0.02, fasciaV, len, 0.22, 0.04, trim, 0));
-    }
-    const double cap = 0.22;
-    parts.push_back(put("Ridge", um, base + rise + th / std::cos(slope) - cap * 0.2, vm, len + 0.04, cap, cap, trim, 0));
-    parts.back()["euler"] = alongX ? vec(45, 0, 0) : vec(0, 0, 45);
-    // Courses no taller than the slope's vertical thickness, each as wide as the gable at
-    // its foot, so that its upper corners stay inside the slab.
-    const int courses = static_cast<int>(std::ceil(rise / (0.9 * th / std::cos(slope))));
-    const double course = rise / courses;
-    for (int end : {0, 1}) {
-      const double u = end == 0 ? u0 + thick_ / 2 : u1 - thick_ / 2;
-      for (int i = 0; i < courses; ++i) {
-        const double y = base + i * course, width = 2 * half * (1 - i * course / rise);
-        parts.push_back(put("Gable " + std::to_string(end + 1) + " " + std::to_string(i + 1), u, y + course / 2, vm, thick_,
-                            course, width, gable, 0));
-      }
-    }
-    return json{{"name", "Roof"}, {"children", parts}};
-  }
-
-  // A board along the foot of every inside wall, stopping at doorways and their frames
-  // (the casings of doorCasings() for slots and arches).
-  json skirting() const {
-    const json s = plan_.value("skirting", json::object());
-    if (!s.is_object()) bad("skirting", "must be an object");
-    const double h = number(s, "height", "skirting", 0.1), d = number(s, "depth", "skirting", 0.02);
-    const std::string mat = text(s, "material", "skirting", "trim_white");
-    if (!(h > 0) || !(d > 0)) bad("skirting", "needs a positive height and depth");
-    json boards = json::array();
-    for (const Room& r : rooms_) {
-      for (const Side& side : sides(r)) {
-        // Along x the board runs between the end walls' faces; along z it stops at the
-        // boards that run along x.
-        double a = side.alongX ? r.x0 + thick_ : r.z0 + thick_ + d, b = side.alongX ? r.x1 - thick_ : r.z1 - thick_ - d;
-        std::vector<std::pair<double, double>> gaps;
-        for (const Opening& o : openings_)
-          if (hits(o, side) && o.bottom < kEps) {
-            const double frame = o.kind == "door" ? 0.08 : 0.07;  // its jambs, or the casings
-            gaps.emplace_back(o.from - frame, o.to + frame);
-          }
-        std::sort(gaps.begin(), gaps.end());
-        std::vector<std::pair<double, double>> runs;
-        for (const auto& [from, to] : gaps) {
-          if (from - a > kEps) runs.emplace_back(a, from);
-          a = std::max(a, to);
-        }
-        if (b - a > kEps) runs.emplace_back(a, b);
-        const double across = side.line + side.inward * (thick_ + d / 2);
-        for (size_t i = 0; i < runs.size(); ++i) {
-          const double mid = (runs[i].first + runs[i].second) / 2, l = runs[i].second - runs[i].first;
-          const std::string name = r.name + " " + side.label + " " + std::to_string(i + 1);
-          boards.push_back(side.alongX ? shape(name, mid, h / 2, across, l, h, d, mat) : shape(name, across, h / 2, mid, d, h, l, mat));
-        }
-      }
-    }
-    return json{{"name", "Skirting"}, {"children", boards}};
-  }
-
-  // Flags from the garden's edge to the door the plan names, square out from its wall.
-  json gardenPath() const {
-    const json p = plan_.value("path", json::object());
-    if (!p.is_object()) bad("path", "must be an object");
-    const std::string to = text(p, "to", "path", "Front Door");
-    const Opening* door = nullptr;
-    for (const Opening& o : openings_)
-      if (o.name == to) door = &o;
-    if (!door) bad("path", "no opening named \"" + to + "\"");
-    const double width = number(p, "width", "path", 1.2), step = number(p, "flag", "path", 0.6), gap = number(p, "gap", "path", 0.08);
-    const std::string mat = text(p, "material", "path", "path_stone");
-    if (!(width > 0.2) || !(step > 0.1) || gap < 0) bad("path", "needs a width, flag length and gap that make flags");
-    const json& g = plan_.value("garden", json::object());
-    auto mn = numbers(g, "min", 2, "garden", std::vector<double>{-15, -12});
-    auto mx = numbers(g, "max", 2, "garden", std::vector<double>{15, 15});
-    // From the outside face of the door's wall to the fence beyond it.
-    const double mid = (door->from + door->to) / 2, dir = outward(*door, "path");
-    const double edge = door->alongX ? (dir < 0 ? mn[1] : mx[1]) : (dir < 0 ? mn[0] : mx[0]);
-    const double start = door->line + dir * thick_, length = std::fabs(edge - start);
-    json flags = json::array();
-    const int n = std::max(1, static_cast<int>(std::floor(length / (step + gap))));
-    const double pitch = length / n;
-    for (int i = 0; i < n; ++i) {
-      const double c = start + dir * (pitch * i + pitch / 2), l = pitch - gap;
-      const std::string name = "Flag " + std::to_string(i + 1);
-      flags.push_back(door->alongX ? shape(name, mid, -0.005, c, width, 0.03, l, mat) : shape(name, c, -0.005, mid, l, 0.03, width, mat));
-    }
-    return json{{"name", "Garden Path"}, {"children", flags}};
-  }
-
-  // Casings round the doorways that have no door of their own (slots and arches), through
-  // the wall and a little proud of both faces, reaching just into the opening.
-  json doorCasings() const {
-    json parts = json::array();
-    const std::string wood = material("frame", "wood");
-    const double bar = 0.07, depth = 2 * thick_ + 0.04;
-    for (const Opening& o : openings_) {
-      if (o.kind != "slot" && o.kind != "arch") continue;
-      const double mid = (o.from + o.to) / 2, h = o.top - o.bottom, w = o.to - o.from + 2 * bar;
-      const std::string label = o.name.empty() ? "Arch" : o.name;
-      auto put = [&](const std::string& name, double along, double y, double len, double tall) {
-        parts.push_back(o.alongX ? shape(label + " " + name, along, y, o.line, len, tall, depth, wood)
-                                 : shape(label + " " + name, o.line, y, along, depth, tall, len, wood));
-      };
-      // A centimetre into the opening, so that no face of a casing lies in the plane of
-      // the wall's own jamb (the two would fight over the same pixels).
-      const double lip = 0.01;
-      put("Casing Left", o.from - bar / 2 + lip, o.bottom + h / 2, bar, h);
-      put("Casing Right", o.to + bar / 2 - lip, o.bottom + h / 2, bar, h);
-      put("Casing Top", mid, o.top + bar / 2 - lip, w, bar);
-    }
-    return json{{"name", "Door Casings"}, {"children", parts}};
-  }
-
-  // Which way the garden lies from an opening in an outside wall: +1 or -1 across its line.
-  double outward(const Opening& o, const std::string& where) const {
-    std::vector<double> inwards;
-    for (const Room& r : rooms_)
-      for (const Side& s : sides(r))
-        if (hits(o, s)) inwards.push_back(s.inward);
-    if (inwards.size() != 1) bad(where, "\"" + o.name + "\" is not in an outside wall");
-    return -inwards[0];
-  }
-
-  // The fence's posts, its lower rail and a gate where the path meets it; the top rails,
-  // which stop the player, are the "Fence" sides of Exterior.
-  json gardenFence() const {
-    const json& g = plan_.value("garden", json::object());
-    auto mn = numbers(g, "min", 2, "garden", std::vector<double>{-15, -12});
-    auto mx = numbers(g, "max", 2, "garden", std::vector<double>{15, 15});
-    const std::string wood = material("fence", "wood");
-    const double post = 0.12, postH = 1.2, every = 2.5, low = 0.4;
-    json parts = json::array();
-    auto line = [&](const std::string& label, bool alongX, double at, double from, double to) {
-      const int n = std::max(1, static_cast<int>(std::round((to - from) / every)));
-      // Corners get their post from the sides along x.
-      for (int i = alongX ? 0 : 1; i <= (alongX ? n : n - 1); ++i) {
-        const double c = from + (to - from) * i / n;
-        const std::string name = label + " Post " + std::to_string(i + 1);
-        parts.push_back(alongX ? shape(name, c, postH / 2, at, post, postH, post, wood) : shape(name, at, postH / 2, c, post, postH, post, wood));
-      }
-      const double l = to - from, m = (from + to) / 2;
-      parts.push_back(alongX ? shape(label + " Rail", m, low, at, l, kRail, kRailDepth, wood) : shape(label + " Rail", at, low, m, kRailDepth, kRail, l, wood));
-    };
-    line("South", true, mn[1], mn[0], mx[0]);
-    line("North", true, mx[1], mn[0], mx[0]);
-    line("West", false, mn[0], mn[1], mx[1]);
-    line("East", false, mx[0], mn[1], mx[1]);
-    // The gate: a picket leaf between two taller posts, where the path reaches the fence.
-    const json p = plan_.value("path", json::object());
-    if (p.is_object()) {
-      const std::string to = p.value("to", "Front Door");
-      for (const Opening& o : openings_) {
-        if (o.name != to || !o.alongX) continue;
-        const double width = number(p, "width", "path", 1.2) + 0.2, mid = (o.from + o.to) / 2, out = outward(o, "path");
-        const double z = out < 0 ? mn[1] : mx[1], face = z - out * 0.06;
-        for (int s : {-1, 1}) parts.push_back(shape(s < 0 ? "Gate Post Left" : "Gate Post Right", mid + s * width / 2, 0.75, z, 0.16, 1.5, 0.16, wood));
-        const int pickets = 6;
-        for (int i = 0; i < pickets; ++i) {
-          const double x = mid - width / 2 + width * (i + 0.5) / pickets;
-          parts.push_back(shape("Gate Picket " + std::to_string(i + 1), x, 0.6, face, width / pickets - 0.05, 1.0, 0.03, wood));
-        }
-        parts.push_back(shape("Gate Brace", mid, 0.3, face - out * 0.03, width - 0.1, 0.08, 0.03, wood));
-        parts.push_back(shape("Gate Top", mid, 0.95, face - out * 0.03, width - 0.1, 0.08, 0.03, wood));
-      }
-    }
-    return json{{"name", "Garden Fence"}, {"children", parts}};
-  }
-
-  // The sky the renderer draws behind everything: colours from the plan.
-  json sky() const {
-    const json s = plan_.value("sky", json::object());
-    if (!s.is_object()) bad("sky", "must be an object");
-    json fields = json::object();
-    for (const char* key : {"zenith", "horizon", "ground"})
-      if (s.contains(key)) {
-        auto c = numbers(s, key, 4, "sky");
-        fields[key] = json::array({c[0], c[1], c[2], c[3]});
-      }
-    return json{{"name", "Sky"}, {"components", json::array({component("Sky", fields)})}};
-  }
-
-  // A shower in a corner of the plan's choosing: a tray, two glass screens, the riser and
-  // its head. Seen only, like the rest of the shell: the house's fittings are its items.
-  json shower() const {
-    const json& p = plan_["shower"];
-    const auto mn = numbers(p, "min", 2, "shower"), mx = numbers(p, "max", 2, "shower");
-    const double cx = (mn[0] + mx[0]) / 2, cz = (mn[1] + mx[1]) / 2, sx = mx[0] - mn[0], sz = mx[1] - mn[1];
-    const double wallX = mn[0] + 0.05;  // the riser stands against the wall at the low x side
-    const std::string tray = text(p, "tray", "shower", "porcelain"), glass = text(p, "glass", "shower", "glass"),
-                      metal = text(p, "metal", "shower", "chrome");
-    json parts = json::array({shape("Tray", cx, 0.04, cz, sx, 0.08, sz, tray),
-                              shape("Screen Front", cx, 1.06, mn[1] + 0.01, sx, 1.9, 0.02, glass),
-                              shape("Screen Side", mx[0] - 0.01, 1.06, cz, 0.02, 1.9, sz - 0.02, glass),
-                              shape("Riser", wallX, 1.5, cz, 0.03, 1.0, 0.03, metal),
-                              shape("Arm", wallX + 0.07, 2.0, cz, 0.14, 0.02, 0.02, metal),
-                              shape("Head", wallX + 0.16, 1.98, cz, 0.2, 0.03, 0.2, metal)});
-    return json{{"name", "Shower"}, {"children", parts}};
-  }
-
-  std::vector<json> houseParts() const {
-    std::vector<json> parts{roof(), skirting(), doorCasings(), gardenPath(), gardenFence(), sky()};
-    if (plan_.contains("shower")) parts.push_back(shower());
-    return parts;
-  }
+  HouseShell shell() const { return HouseShell(plan_, materials_, rooms_, openings_, thick_, height_); }
 
   // The rooms (the garden around them is one too) and the holes between them, for the
   // renderer to draw only the rooms the camera can see into.
