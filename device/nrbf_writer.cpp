@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "device/nrbf_format.hpp"
@@ -113,6 +114,9 @@ class Writer {
   explicit Writer(const GraphObject& root) : root_(root) {}
 
   std::string run() {
+    // Sized once: a save of thousands of lists would otherwise regrow the bytes a score of
+    // times, fresh pages each time.
+    out_.bytes.reserve(sizeEstimate(root_));
     out_.record(Record::SerializationHeader);
     out_.i32(kRootId);
     out_.i32(-1);
@@ -141,6 +145,25 @@ class Writer {
   // The list class last written and its id: a list of lists writes one per item.
   const std::string* lastListName_ = nullptr;
   std::int32_t lastListId_ = 0;
+
+  // About the bytes an object's lists take; what else it holds is small beside them.
+  static std::size_t sizeEstimate(const GraphObject& o) {
+    std::size_t n = 256;
+    for (const GraphMember& m : o.members)
+      std::visit(
+          [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::vector<bool>>) n += x.size();
+            else if constexpr (std::is_same_v<T, std::vector<std::int32_t>> || std::is_same_v<T, std::vector<float>>)
+              n += 4 * x.size();
+            else if constexpr (std::is_same_v<T, GraphFloatLists>)
+              for (const auto& inner : x) n += 4 * inner.size() + 40;
+            else if constexpr (std::is_same_v<T, std::vector<GraphObject>>)
+              for (const GraphObject& inner : x) n += sizeEstimate(inner);
+          },
+          m.value.data);
+    return n;
+  }
 
   std::string rootLibrary() const {
     return root_.library.empty() ? std::string(kNrbfDefaultLibrary) : root_.library;
