@@ -88,7 +88,12 @@ class IdTable {
  public:
   static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
+  // Ids below this go to a flat array indexed by id: a writer numbers its objects one
+  // after another, and hashing those would scatter neighbours over the whole table.
+  void setDenseLimit(std::int32_t limit) { denseLimit_ = limit; }
+
   std::uint32_t find(std::int32_t id) const {
+    if (isDense(id)) return static_cast<std::size_t>(id) < dense_.size() ? dense_[static_cast<std::size_t>(id)] : kNone;
     if (slots_.empty()) return kNone;
     for (std::size_t i = slotOf(id);; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i].index == kNone) return kNone;
@@ -97,6 +102,14 @@ class IdTable {
   }
   // False when the id is there already.
   bool insert(std::int32_t id, std::uint32_t index) {
+    if (isDense(id)) {
+      const auto at = static_cast<std::size_t>(id);
+      if (at >= dense_.size())
+        dense_.resize(std::min(std::max(at + 1, 2 * dense_.size()), static_cast<std::size_t>(denseLimit_)), kNone);
+      if (dense_[at] != kNone) return false;
+      dense_[at] = index;
+      return true;
+    }
     if (2 * (used_ + 1) > slots_.size()) grow();
     for (std::size_t i = slotOf(id);; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i].index == kNone) {
@@ -115,6 +128,10 @@ class IdTable {
   };
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+  std::vector<std::uint32_t> dense_;
+  std::int32_t denseLimit_ = 0;
+
+  bool isDense(std::int32_t id) const { return id >= 0 && id < denseLimit_; }
 
   std::size_t slotOf(std::int32_t id) const {
     const auto h = static_cast<std::uint32_t>(id) * 0x9E3779B1u;
@@ -145,6 +162,9 @@ class Reader {
     if (size_ > kMaxStream) throw Fault("the stream is larger than 64 MiB");
     if (size_ == 0) throw Fault("the stream is empty");
     readHeader();
+    // Flat up to an eighth of the stream's size: four bytes an id, so at most half the
+    // stream's size, and a stream numbering its objects from 1 stays within it.
+    ids_.setDenseLimit(static_cast<std::int32_t>(size_ / 8 + 64));
     for (;;) {
       if (pos_ >= size_) fail("the stream ends before its end record");
       const std::size_t at = pos_;

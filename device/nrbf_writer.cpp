@@ -3,12 +3,13 @@
 // order the references were made; a class seen before reuses its metadata by id.
 #include <bit>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "device/nrbf_format.hpp"
 #include "platform/nrbf.hpp"
@@ -86,10 +87,12 @@ class Out {
   void raw(T v) {
     using U = std::make_unsigned_t<T>;
     auto u = static_cast<U>(v);
+    char little[sizeof(T)];
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-      u8(static_cast<std::uint8_t>(u & 0xff));
+      little[i] = static_cast<char>(u & 0xff);
       u = static_cast<U>(u >> 8);
     }
+    bytes.append(little, sizeof(T));
   }
 };
 
@@ -111,6 +114,9 @@ class Writer {
   explicit Writer(const GraphObject& root) : root_(root) {}
 
   std::string run() {
+    // Sized once: a save of thousands of lists would otherwise regrow the bytes a score of
+    // times, fresh pages each time.
+    out_.bytes.reserve(sizeEstimate(root_));
     out_.record(Record::SerializationHeader);
     out_.i32(kRootId);
     out_.i32(-1);
@@ -118,9 +124,9 @@ class Writer {
     out_.i32(0);
     collectLibraries(root_, rootLibrary());
     writeObject(root_, kRootId);
-    while (!queue_.empty()) {
-      const Pending p = queue_.front();
-      queue_.pop_front();
+    for (std::size_t next = 0; next < queue_.size(); ++next) {
+      // A copy: writing it may queue more and move the queue.
+      const Pending p = queue_[next];
       writePending(p);
     }
     out_.record(Record::MessageEnd);
@@ -134,7 +140,30 @@ class Writer {
   std::map<std::string, std::int32_t, std::less<>> libraries_;
   // The first object written of each class layout, whose metadata later ones reuse.
   std::map<std::string, std::int32_t, std::less<>> classIds_;
-  std::deque<Pending> queue_;
+  // First in, first out; kept whole until the end, as a save queues tens of thousands.
+  std::vector<Pending> queue_;
+  // The list class last written and its id: a list of lists writes one per item.
+  const std::string* lastListName_ = nullptr;
+  std::int32_t lastListId_ = 0;
+
+  // About the bytes an object's lists take; what else it holds is small beside them.
+  static std::size_t sizeEstimate(const GraphObject& o) {
+    std::size_t n = 256;
+    for (const GraphMember& m : o.members)
+      std::visit(
+          [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::vector<bool>>) n += x.size();
+            else if constexpr (std::is_same_v<T, std::vector<std::int32_t>> || std::is_same_v<T, std::vector<float>>)
+              n += 4 * x.size();
+            else if constexpr (std::is_same_v<T, GraphFloatLists>)
+              for (const auto& inner : x) n += 4 * inner.size() + 40;
+            else if constexpr (std::is_same_v<T, std::vector<GraphObject>>)
+              for (const GraphObject& inner : x) n += sizeEstimate(inner);
+          },
+          m.value.data);
+    return n;
+  }
 
   std::string rootLibrary() const {
     return root_.library.empty() ? std::string(kNrbfDefaultLibrary) : root_.library;
@@ -279,7 +308,11 @@ class Writer {
     const BinaryType itemsType = itemClass                        ? BinaryType::SystemClass
                                  : primitive == Primitive::Null ? BinaryType::StringArray
                                                                 : BinaryType::PrimitiveArray;
-    if (classHead(id, name, Record::SystemClassWithMembersAndTypes)) {
+    if (&name == lastListName_) {
+      out_.record(Record::ClassWithId);
+      out_.i32(id);
+      out_.i32(lastListId_);
+    } else if (classHead(id, name, Record::SystemClassWithMembersAndTypes)) {
       out_.text(name);
       out_.i32(3);
       out_.text("_items");
@@ -292,6 +325,10 @@ class Writer {
       else if (itemsType == BinaryType::PrimitiveArray) out_.u8(static_cast<std::uint8_t>(primitive));
       out_.u8(static_cast<std::uint8_t>(Primitive::Int32));
       out_.u8(static_cast<std::uint8_t>(Primitive::Int32));
+    }
+    if (&name != lastListName_) {
+      lastListName_ = &name;
+      lastListId_ = classIds_.find(name)->second;
     }
     out_.record(Record::MemberReference);
     out_.i32(reference(items, data));

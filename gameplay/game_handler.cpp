@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ads/applovin_ads_manager.hpp"
 #include "gameplay/catalogues.hpp"
@@ -77,10 +78,10 @@ bool Game_Handler::SaveGame() {
     reportMissing("Game_Handler.SaveGame", "there is no file service");
     return false;
   }
-  const Save save = CreateSaveGameObject();
+  Save save = CreateSaveGameObject();
   if (!writeSaveFileTo(*files, save)) return false;
   log("Game Saved");
-  unsaved_.keepHouse(save);
+  unsaved_.keepHouse(std::move(save));
   return true;
 }
 

@@ -97,6 +97,12 @@ Save recordHouse(const References& refs, bool saving) {
   Save save;
   if (GameObject* house = refs.house.get()) {
     Transform& root = house->transform();
+    // Sized once: the lists of a house of thousands would otherwise grow a dozen times.
+    std::size_t items = 0;
+    for (std::size_t g = 0; g < root.childCount(); ++g) items += root.child(g)->childCount();
+    save.itemPositions.reserve(items);
+    save.itemrotations.reserve(items);
+    save.itemStatus.reserve(items);
     for (std::size_t g = 0; g < root.childCount(); ++g) {
       Transform& group = *root.child(g);
       for (std::size_t c = 0; c < group.childCount(); ++c) {
@@ -112,6 +118,13 @@ Save recordHouse(const References& refs, bool saving) {
   }
   if (GameObject* bought = refs.newItems.get()) {
     Transform& root = bought->transform();
+    const std::size_t most = root.childCount();
+    save.newItemStatus.reserve(most);
+    save.newItemprefabNumbers.reserve(most);
+    save.newItemlistNumbers.reserve(most);
+    save.paintUseNum.reserve(most);
+    save.newItemPositions.reserve(most);
+    save.newItemrotations.reserve(most);
     for (std::size_t i = 0; i < root.childCount(); ++i) {
       Transform& t = *root.child(i);
       const auto* item = t.gameObject().getComponent<Interactable_Item>();

@@ -61,21 +61,52 @@ const char* saveListKindText(SaveListKind kind) {
 GraphObject saveToGraph(const Save& save) {
   GraphObject root;
   root.className = Save::ClassName;
+  root.members.reserve(SaveMembers.size());
   forEachList(save, [&](const char* name, const auto& list) { root.add(name, list); });
   return root;
 }
 
-SaveReadResult saveFromGraph(const GraphObject& root) {
+namespace {
+
+// The graph takes the record's lists for the write and gives them back after it, also
+// when the writer refuses the record, so that saving copies none of them.
+class LentSave {
+ public:
+  explicit LentSave(Save& save) : save_(save) {
+    root_.className = Save::ClassName;
+    root_.members.reserve(SaveMembers.size());
+    forEachList(save_, [&](const char* name, auto& list) { root_.add(name, std::move(list)); });
+  }
+  ~LentSave() {
+    std::size_t i = 0;
+    forEachList(save_, [&](const char*, auto& list) {
+      list = std::move(std::get<std::decay_t<decltype(list)>>(root_.members[i++].value.data));
+    });
+  }
+  LentSave(const LentSave&) = delete;
+  LentSave& operator=(const LentSave&) = delete;
+  const GraphObject& graph() const { return root_; }
+
+ private:
+  Save& save_;
+  GraphObject root_;
+};
+
+// Moves the lists out of the graph when it is the caller's to give up.
+template <class Graph>
+SaveReadResult recordFromGraph(Graph&& root) {
+  constexpr bool owned = !std::is_const_v<std::remove_reference_t<Graph>>;
   SaveReadResult result;
   Save save;
   forEachList(save, [&](const char* name, auto& list) {
     if (!result.error.empty()) return;
     using T = std::decay_t<decltype(list)>;
-    const GraphValue* v = root.find(name);
+    auto* v = root.find(name);
     if (!v) {
       result.error = "its root object (" + root.className + ") has no member " + name;
-    } else if (const T* held = v->as<T>()) {
-      list = *held;
+    } else if (const T* held = v->template as<T>()) {
+      if constexpr (owned) list = std::move(*const_cast<T*>(held));
+      else list = *held;
     } else if (!isEmptyList(*v)) {
       result.error = std::string("the member ") + name + " is not " + saveListKindText(kindOf<T>());
     }
@@ -84,12 +115,21 @@ SaveReadResult saveFromGraph(const GraphObject& root) {
   return result;
 }
 
+}  // namespace
+
+SaveReadResult saveFromGraph(const GraphObject& root) { return recordFromGraph(root); }
+
 std::string writeSaveFile(const Save& save) { return writeNrbf(saveToGraph(save)); }
+
+std::string writeLentSaveFile(Save& save) {
+  const LentSave lent(save);
+  return writeNrbf(lent.graph());
+}
 
 SaveReadResult readSaveFile(std::string_view bytes) {
   NrbfReadResult graph = readNrbf(bytes);
   if (!graph.root) return {std::nullopt, graph.error};
-  return saveFromGraph(*graph.root);
+  return recordFromGraph(std::move(*graph.root));
 }
 
 }  // namespace renovo::gameplay

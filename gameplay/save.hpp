@@ -69,6 +69,9 @@ SaveReadResult saveFromGraph(const GraphObject& root);
 
 // The file's bytes, and back. Reading never throws for bad input.
 std::string writeSaveFile(const Save& save);
+// The same bytes without copying the record: its lists are lent to the writer and are
+// back in it when this returns or throws.
+std::string writeLentSaveFile(Save& save);
 SaveReadResult readSaveFile(std::string_view bytes);
 
 }  // namespace renovo::gameplay

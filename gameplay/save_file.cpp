@@ -9,11 +9,11 @@ namespace renovo::gameplay {
 
 std::string saveFilePath(const Files& files) { return files.dataPath() + SaveFileName; }
 
-bool writeSaveFileTo(Files& files, const Save& save) {
+bool writeSaveFileTo(Files& files, Save& save) {
   const std::string path = saveFilePath(files);
   std::string bytes;
   try {
-    bytes = writeSaveFile(save);
+    bytes = writeLentSaveFile(save);
   } catch (const std::invalid_argument& e) {
     log("Game not saved: " + std::string(e.what()));
     return false;

@@ -17,8 +17,8 @@ inline constexpr std::size_t MaxSaveFileBytes = std::size_t{64} << 20;
 std::string saveFilePath(const Files& files);
 
 // False (with a "Game not saved: " line) when the record cannot be written or the file
-// cannot be replaced; the earlier save is then still there.
-bool writeSaveFileTo(Files& files, const Save& save);
+// cannot be replaced; the earlier save is then still there. The record is as it was after.
+bool writeSaveFileTo(Files& files, Save& save);
 
 // The saved record, or why there is none, for a reader that says it in its own words.
 struct SaveFileRead {

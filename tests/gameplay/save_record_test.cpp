@@ -49,6 +49,12 @@ TEST(SaveRecord, TheFileReadsBackWhatWasWritten) {
   EXPECT_TRUE(sameGraph(gameplay::saveToGraph(*r.save), gameplay::saveToGraph(s)));
 }
 
+TEST(SaveRecord, ALentRecordWritesTheSameBytesAndIsWholeAfter) {
+  Save lent = sample();
+  EXPECT_EQ(gameplay::writeLentSaveFile(lent), gameplay::writeSaveFile(sample()));
+  EXPECT_TRUE(sameGraph(gameplay::saveToGraph(lent), gameplay::saveToGraph(sample())));
+}
+
 TEST(SaveRecord, AnyEmptyListStandsForAnEmptyMemberButAFullOneMustBeOfItsKind) {
   for (std::size_t i = 0; i < SaveMembers.size(); ++i) {
     SCOPED_TRACE(SaveMembers[i].name);

@@ -330,6 +330,12 @@ std::vector<Refused> hostileCases() {
     cases.push_back({"IdDefinedTwice", oneMember("s", bt::String, {}, value, rest), "object 3 is defined twice"});
   }
   {
+    Stream value, rest;
+    value.u8(rec::String).i32(0x7ffffff0).str("a");
+    rest.u8(rec::String).i32(0x7ffffff0).str("b");
+    cases.push_back({"FarIdDefinedTwice", oneMember("s", bt::String, {}, value, rest), "object 2147483632 is defined twice"});
+  }
+  {
     Stream value;
     value.ref(40);
     cases.push_back({"ReferenceToNothing", oneMember("s", bt::String, {}, value), "object 40, which the stream never defines"});
