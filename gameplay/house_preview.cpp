@@ -14,18 +14,12 @@ namespace renovo::gameplay {
 
 namespace {
 
-const std::vector<float>* tripleAt(const GraphFloatLists& list, std::size_t i) {
-  return i < list.size() && list[i].size() >= 3 ? &list[i] : nullptr;
-}
-
-Vec3 vec(const std::vector<float>& t) { return Vec3(t[0], t[1], t[2]); }
-
 // A saved world pose, or false when it is none a house can have (the game skips those).
 bool placeAt(Transform& t, const HousePreview& preview, const std::vector<float>* position,
              const std::vector<float>* angles) {
-  if (!position || !angles || !poseProblem(vec(*position), vec(*angles)).empty()) return false;
-  const Vec3 p = vec(*position);
-  const Quat q = eulerToQuat(vec(*angles));
+  if (!position || !angles || !poseProblem(tripleVec(*position), tripleVec(*angles)).empty()) return false;
+  const Vec3 p = tripleVec(*position);
+  const Quat q = eulerToQuat(tripleVec(*angles));
   if (preview.frame) t.setPositionAndRotation(preview.frame->transformPoint(p), preview.frame->rotation() * q);
   else t.setPositionAndRotation(p, q);
   return true;
@@ -36,8 +30,8 @@ void showHouseItems(const Save& save, const HousePreview& preview) {
   std::size_t k = 0;
   for (Transform* group : preview.house->children())
     for (Transform* item : group->children()) {
-      const std::vector<float>* position = tripleAt(save.itemPositions, k);
-      const std::vector<float>* angles = tripleAt(save.itemrotations, k);
+      const std::vector<float>* position = savedTriple(save.itemPositions, k);
+      const std::vector<float>* angles = savedTriple(save.itemrotations, k);
       if (k >= save.itemStatus.size() || !position || !angles) return;
       if (placeAt(*item, preview, position, angles) && save.itemStatus[k]) item->gameObject().setActive(false);
       ++k;
@@ -54,7 +48,7 @@ void showBoughtObjects(const Save& save, const HousePreview& preview) {
     const auto made = elementAt(templatesIn(preview, save.newItemlistNumbers[i]).list, save.newItemprefabNumbers[i]);
     if (!made) continue;
     GameObject* copy = plainCopy(made->root(), *preview.newItems);
-    if (!placeAt(copy->transform(), preview, tripleAt(save.newItemPositions, i), tripleAt(save.newItemrotations, i)))
+    if (!placeAt(copy->transform(), preview, savedTriple(save.newItemPositions, i), savedTriple(save.newItemrotations, i)))
       copy->setActive(false);
   }
 }

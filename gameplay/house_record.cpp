@@ -24,13 +24,6 @@ constexpr const char* Load = "Game_Handler.LoadGame";
 
 std::vector<float> triple(const Vec3& v) { return {v.x, v.y, v.z}; }
 
-// Entry `i` of a list of positions or angles, when it is there with its three floats.
-const std::vector<float>* tripleAt(const GraphFloatLists& list, std::size_t i) {
-  return i < list.size() && list[i].size() >= 3 ? &list[i] : nullptr;
-}
-
-Vec3 vec(const std::vector<float>& t) { return Vec3(t[0], t[1], t[2]); }
-
 // The bought-object half of restoring; false once the record runs out.
 bool restoreBoughtObjects(const Save& save, const References& refs) {
   GameObject* newItems = refs.newItems.get();
@@ -51,13 +44,13 @@ bool restoreBoughtObjects(const Save& save, const References& refs) {
     const int number = save.newItemprefabNumbers[i];
     log("prefabNum: " + std::to_string(number));
     if (save.newItemStatus[i]) continue;
-    const std::vector<float>* position = tripleAt(save.newItemPositions, i);
-    const std::vector<float>* angles = tripleAt(save.newItemrotations, i);
+    const std::vector<float>* position = savedTriple(save.newItemPositions, i);
+    const std::vector<float>* angles = savedTriple(save.newItemrotations, i);
     if (!position || !angles) {
       log("The saved game stops at bought object " + std::to_string(i) + ": the save has no pose for it");
       return false;
     }
-    if (const std::string problem = poseProblem(vec(*position), vec(*angles)); !problem.empty()) {
+    if (const std::string problem = poseProblem(tripleVec(*position), tripleVec(*angles)); !problem.empty()) {
       log("The saved game skips bought object " + std::to_string(i) + ": " + problem);
       continue;
     }
@@ -70,13 +63,13 @@ bool restoreBoughtObjects(const Save& save, const References& refs) {
     }
     // Made at its saved pose rather than the template's: a house of copies all made on
     // one spot would first have to sort out every copy touching every other.
-    GameObject* copy = instantiate(*made, vec(*position), eulerToQuat(vec(*angles)));
+    GameObject* copy = instantiate(*made, tripleVec(*position), eulerToQuat(tripleVec(*angles)));
     Transform& t = copy->transform();
     if (Transform* first = t.child(0); first && first->gameObject().compareTag("door"))
       ObjectMove::fitDoor(*copy, Load);
     t.setParent(&newItems->transform(), true);
-    t.setPosition(vec(*position));
-    t.setEulerAngles(vec(*angles));
+    t.setPosition(tripleVec(*position));
+    t.setEulerAngles(tripleVec(*angles));
     if (auto* item = copy->getComponent<Interactable_Item>()) {
       item->isDisable = false;
       item->paintUseNum = save.paintUseNum[i];
@@ -153,8 +146,8 @@ bool restoreHouse(const Save& save, const References& refs) {
       Transform& group = *root.child(g);
       for (std::size_t c = 0; c < group.childCount(); ++c, ++k) {
         Transform& t = *group.child(c);
-        const std::vector<float>* position = tripleAt(save.itemPositions, k);
-        const std::vector<float>* angles = tripleAt(save.itemrotations, k);
+        const std::vector<float>* position = savedTriple(save.itemPositions, k);
+        const std::vector<float>* angles = savedTriple(save.itemrotations, k);
         if (k >= save.itemStatus.size() || !position || !angles) {
           log("The saved game stops at house item " + std::to_string(k) + " (" + t.gameObject().name() +
               "): the save has no complete entry for it");
@@ -162,12 +155,12 @@ bool restoreHouse(const Save& save, const References& refs) {
         }
         auto* item = t.gameObject().getComponent<Interactable_Item>();
         if (!item) continue;
-        if (const std::string problem = poseProblem(vec(*position), vec(*angles)); !problem.empty()) {
+        if (const std::string problem = poseProblem(tripleVec(*position), tripleVec(*angles)); !problem.empty()) {
           log("The saved game skips house item " + std::to_string(k) + " (" + t.gameObject().name() + "): " + problem);
           continue;
         }
-        t.setPosition(vec(*position));
-        t.setEulerAngles(vec(*angles));
+        t.setPosition(tripleVec(*position));
+        t.setEulerAngles(tripleVec(*angles));
         item->isDisable = save.itemStatus[k];
         item->SetStatusAsSavedGame();
       }

@@ -3,12 +3,14 @@
 // object graph of class `Save`. The conversion checks only the record's shape; whether
 // the lists are long enough for the house is for the loader to find out.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/math.hpp"
 #include "platform/object_graph.hpp"
 
 namespace renovo::gameplay {
@@ -30,6 +32,12 @@ struct Save {
 
   friend bool operator==(const Save&, const Save&) = default;
 };
+
+// Entry `i` of a list of positions or angles, when it is there with its three floats.
+inline const std::vector<float>* savedTriple(const GraphFloatLists& list, std::size_t i) {
+  return i < list.size() && list[i].size() >= 3 ? &list[i] : nullptr;
+}
+inline Vec3 tripleVec(const std::vector<float>& t) { return Vec3(t[0], t[1], t[2]); }
 
 enum class SaveListKind { FloatLists, Bools, Ints };
 
