@@ -6,7 +6,6 @@
 #include "gameplay/references.hpp"
 #include "gameplay/surface_finish.hpp"
 #include "platform/game_object.hpp"
-#include "platform/log.hpp"
 #include "platform/scene_faults.hpp"
 #include "platform/services.hpp"
 #include "platform/time.hpp"
@@ -26,8 +25,8 @@ void show(const Ref<GameObject>& object, bool on) {
 void House_Progress::start() {
   rooms_.clear();
   if (roomMin.size() != rooms.size() || roomMax.size() != rooms.size()) {
-    log("House_Progress: " + std::to_string(rooms.size()) + " rooms but " + std::to_string(roomMin.size()) + " and " +
-        std::to_string(roomMax.size()) + " floor corners; no progress is shown");
+    reportMissing(Operation, std::to_string(rooms.size()) + " rooms but " + std::to_string(roomMin.size()) + " and " +
+                                 std::to_string(roomMax.size()) + " floor corners; no progress is shown");
     rooms.clear();
   }
   for (std::size_t i = 0; i < rooms.size(); ++i) {
@@ -38,12 +37,13 @@ void House_Progress::start() {
     rooms_.push_back(r);
   }
   if (jobRooms.size() != jobs.size()) {
-    log("House_Progress: " + std::to_string(jobs.size()) + " jobs but " + std::to_string(jobRooms.size()) +
-        " rooms for them; only the jobs with a room count");
+    reportMissing(Operation, std::to_string(jobs.size()) + " jobs but " + std::to_string(jobRooms.size()) +
+                                 " rooms for them; only the jobs with a room count");
   }
   std::size_t unnamed = 0;
   for (const Ref<GameObject>& job : jobs) unnamed += !job;
-  if (unnamed > 0) log("House_Progress: " + std::to_string(unnamed) + " of the jobs name no object; they are not counted");
+  if (unnamed > 0)
+    reportMissing(Operation, std::to_string(unnamed) + " of the jobs name no object; they are not counted");
   surfaceDone_.assign(jobs.size(), false);
   show(banner, false);
   show(celebration, false);
