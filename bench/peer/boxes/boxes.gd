@@ -50,7 +50,7 @@ func parse_args(args):
 			i += 1
 		elif a == "--textured":
 			textured = true
-		elif a.begins_with("--") and a in ["--warmup", "--frames", "--screenshot"]:
+		elif a in ["--warmup", "--frames", "--screenshot"]:
 			printerr("boxes: %s needs a value" % a)
 			return false
 		i += 1
