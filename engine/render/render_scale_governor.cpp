@@ -17,7 +17,7 @@ float RenderScaleGovernor::frame(double seconds) {
   slowBits_ = ((slowBits_ << 1) | (seconds > kFrameBudget ? 1u : 0u)) & ((1u << kSlowWindow) - 1);
   if (sinceRaise_ >= 0 && ++sinceRaise_ > kRegretWindow) sinceRaise_ = -1;
 
-  if (step_ + 1 < kSteps.size() && std::popcount(slowBits_) >= kSlowToLower) {
+  if (step_ + 1 < kSteps.size() && seen_ == kSlowWindow && std::popcount(slowBits_) >= kSlowToLower) {
     if (sinceRaise_ >= 0) raiseWait_ = std::min(raiseWait_ * 2, kMaxRaiseWait);
     sinceRaise_ = -1;
     change(static_cast<int>(step_) + 1);

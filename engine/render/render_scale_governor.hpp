@@ -13,7 +13,8 @@ class RenderScaleGovernor {
   static constexpr std::array<float, 5> kSteps{1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
   static constexpr double kFrameBudget = 1.0 / 60;
   // Lowered when half of the last kSlowWindow frames went over the budget: a lone slow
-  // frame (a scene loading, a save) moves nothing, every other frame missing does.
+  // frame (a scene loading, a save) moves nothing, every other frame missing does. Each
+  // step down is judged on a whole window of frames drawn at the scale it leaves.
   static constexpr int kSlowWindow = 12;
   static constexpr int kSlowToLower = 6;
   // Raised after this many frames in a row whose time, grown with the area of the next

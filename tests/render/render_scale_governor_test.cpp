@@ -42,9 +42,10 @@ int scaleLines() {
 
 TEST(RenderScaleGovernor, FrameTimesMoveTheScaleByStepsWithHysteresis) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  // Lowering takes 6 slow frames of the last 12; a raise from 0.85 takes 180 frames in a
-  // row that would fit at 1 even if all of them were fill work (10 ms does, 12 ms does not).
-  const std::vector<Stretch> lowered = {{6, 25}};
+  // Lowering takes 6 slow frames of the last 12, all drawn at the scale it leaves; a raise
+  // from 0.85 takes 180 frames in a row that would fit at 1 even if all of them were fill
+  // work (10 ms does, 12 ms does not).
+  const std::vector<Stretch> lowered = {{12, 25}};
   struct Case {
     const char* what;
     std::vector<Stretch> runs;
@@ -55,29 +56,29 @@ TEST(RenderScaleGovernor, FrameTimesMoveTheScaleByStepsWithHysteresis) {
       {"a scene loading in one long frame moves nothing", {{10, 10}, {1, 2000}, {500, 10}}, {{511, 1}}, 0},
       {"frames that cannot be times are left out", {{20, nan}, {20, -5}, {20, 10}}, {{60, 1}}, 0},
       {"five slow frames of every twelve keep it", repeat(50, {{5, 30}, {7, 10}}), {{600, 1}}, 0},
-      {"every other frame slow lowers it", repeat(6, {{1, 20}, {1, 10}}), {{10, 1}, {11, 0.85f}}, 1},
+      {"every other frame slow lowers it", repeat(6, {{1, 20}, {1, 10}}), {{11, 1}, {12, 0.85f}}, 1},
       {"six slow frames in a row lower it one step", {{12, 10}, {6, 25}}, {{17, 1}, {18, 0.85f}}, 1},
       {"slow frames go on lowering it, to half and no further",
        {{1000, 25}},
-       {{6, 0.85f}, {12, 0.7f}, {18, 0.6f}, {23, 0.6f}, {24, 0.5f}, {1000, 0.5f}},
+       {{11, 1}, {12, 0.85f}, {23, 0.85f}, {24, 0.7f}, {36, 0.6f}, {47, 0.6f}, {48, 0.5f}, {1000, 0.5f}},
        4},
-      {"a stretch with room raises it", join(lowered, {{180, 10}}), {{6 + 179, 0.85f}, {6 + 180, 1}}, 2},
-      {"without clear room it stays", join(lowered, {{3000, 12}}), {{3006, 0.85f}}, 1},
+      {"a stretch with room raises it", join(lowered, {{180, 10}}), {{12 + 179, 0.85f}, {12 + 180, 1}}, 2},
+      {"without clear room it stays", join(lowered, {{3000, 12}}), {{3012, 0.85f}}, 1},
       {"one frame without room starts the stretch again",
        join(lowered, {{100, 10}, {1, 12}, {180, 10}}),
-       {{6 + 101 + 179, 0.85f}, {6 + 101 + 180, 1}},
+       {{12 + 101 + 179, 0.85f}, {12 + 101 + 180, 1}},
        2},
       {"a raise taken back soon doubles the wait for the next",
-       join(lowered, {{180, 10}, {6, 25}, {360, 10}}),
-       {{186, 1}, {192, 0.85f}, {192 + 359, 0.85f}, {192 + 360, 1}},
+       join(lowered, {{180, 10}, {12, 25}, {360, 10}}),
+       {{192, 1}, {204, 0.85f}, {204 + 359, 0.85f}, {204 + 360, 1}},
        4},
       {"a raise that held for long does not lengthen the wait",
        join(lowered, {{180, 10}, {700, 10}, {6, 25}, {180, 10}}),
-       {{186, 1}, {892, 0.85f}, {892 + 180, 1}},
+       {{192, 1}, {897, 1}, {898, 0.85f}, {898 + 179, 0.85f}, {898 + 180, 1}},
        4},
       {"raised back from half a step at a time",
-       join({{24, 25}}, {{180, 5}, {180, 5}, {180, 5}, {180, 5}, {100, 5}}),
-       {{24, 0.5f}, {204, 0.6f}, {384, 0.7f}, {564, 0.85f}, {743, 0.85f}, {744, 1}, {844, 1}},
+       join({{48, 25}}, {{180, 5}, {180, 5}, {180, 5}, {180, 5}, {100, 5}}),
+       {{48, 0.5f}, {228, 0.6f}, {408, 0.7f}, {588, 0.85f}, {767, 0.85f}, {768, 1}, {868, 1}},
        8},
   };
   for (const Case& c : cases) {
@@ -100,12 +101,12 @@ TEST(RenderScaleGovernor, TheWaitAfterRaisesTakenBackStopsGrowing) {
     for (int i = 0; i < frames; ++i) governor.frame(ms / 1000);
     return governor.scale();
   };
-  feed(6, 25);
+  feed(12, 25);
   int wait = RenderScaleGovernor::kFirstRaiseWait;
   for (int regrets = 0; regrets < 5; ++regrets) {
     ASSERT_EQ(feed(wait - 1, 10), 0.85f) << regrets;
     ASSERT_EQ(feed(1, 10), 1.0f) << regrets;
-    ASSERT_EQ(feed(6, 25), 0.85f) << regrets;
+    ASSERT_EQ(feed(12, 25), 0.85f) << regrets;
     wait = std::min(wait * 2, RenderScaleGovernor::kMaxRaiseWait);
   }
   EXPECT_EQ(wait, RenderScaleGovernor::kMaxRaiseWait);
