@@ -70,7 +70,8 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
   app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   std::string renderScale;
   CLI::Option* renderScaleOption = app.add_option("--render-scale", renderScale,
-                 "Draw the 3D view at this share of the window's size, 0.25 to 1 (the UI stays sharp)")
+                 "Draw the 3D view at this share of the window's size, 0.25 to 1 (the UI stays sharp), "
+                 "or auto: lower it while frames miss 60 a second")
       ->type_name("S");
   app.add_option("--screenshot", o.screenshotPath, "Save a screenshot of the last frame (window mode)")
       ->type_name("FILE");
@@ -124,9 +125,11 @@ int parseArguments(int argc, const char* const* argv, AppOptions& options, std::
     return usage("--window wants WIDTHxHEIGHT, such as 1280x720, not \"" + window + "\"");
   if (framesOption->count() > 0 && !parseCount(frames, kMaxFrames, o.frames))
     return usage("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", not \"" + frames + "\"");
-  if (renderScaleOption->count() > 0) {
+  if (renderScaleOption->count() > 0 && renderScale == "auto") {
+    o.renderScaleAuto = true;
+  } else if (renderScaleOption->count() > 0) {
     const auto scale = engine::parseRenderScale(renderScale);
-    if (!scale) return usage("--render-scale wants a number from 0.25 to 1, not \"" + renderScale + "\"");
+    if (!scale) return usage("--render-scale wants a number from 0.25 to 1, or auto, not \"" + renderScale + "\"");
     o.renderScale = *scale;
   }
   if (list->parsed()) o.command = AppCommand::SettingsList;

@@ -27,6 +27,7 @@ struct AppOptions {
   int windowHeight = 720;
   bool fullscreen = false;
   float renderScale = 0;     // the 3D view's share of the window, 0.25..1; 0: the stored setting
+  bool renderScaleAuto = false;  // --render-scale auto: the automatic scale in any run
   std::string screenshotPath;
   std::int64_t frames = -1;  // frames to run; -1 until stopped
   std::string settingKey;    // renovo settings get KEY

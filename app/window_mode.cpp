@@ -3,14 +3,17 @@
 #include "app/window_mode.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/headless.hpp"
 #include "app/overlay/ad_views.hpp"
 #include "app/overlay/unsaved_notice.hpp"
+#include "app/render_scale_choice.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
 #include "device/default_services.hpp"
@@ -18,7 +21,8 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input_system.hpp"
-#include "engine/render/render_scale.hpp"
+#include "engine/render/frame_time_stats.hpp"
+#include "engine/render/render_scale_governor.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/window/window.hpp"
@@ -53,6 +57,46 @@ class WindowLog {
  private:
   std::unique_ptr<device::RotatingLogSink> sink_;
 };
+
+// How long each frame's work took (drawing and showing it, not the wait to keep the pace),
+// the automatic scale fed with it, and the summary logged at the end of the run.
+class FramePace {
+ public:
+  FramePace(engine::RenderSystem& render, const RenderScaleChoice& choice) : render_(render) {
+    render_.setRenderScale(choice.scale);
+    if (choice.automatic) governor_.emplace();
+  }
+  // The next frame's work starts now.
+  void start() { start_ = std::chrono::steady_clock::now(); }
+  // The frame is shown; the next one's work starts now.
+  void shown() {
+    const auto now = std::chrono::steady_clock::now();
+    const double took = std::chrono::duration<double>(now - start_).count();
+    start_ = now;
+    all_.add(took);
+    atScale_.add(took);
+    if (!governor_) return;
+    const float scale = governor_->frame(took);
+    if (scale == render_.renderScale()) return;
+    render_.setRenderScale(scale);
+    atScale_.clear();
+  }
+  void logSummary() const {
+    if (all_.count() == 0) return;
+    char scale[48];
+    std::snprintf(scale, sizeof scale, "render scale %g (%s)", static_cast<double>(render_.renderScale()),
+                  governor_ ? "automatic" : "fixed");
+    std::string line = "Frame times: " + all_.describe() + ", " + scale;
+    if (atScale_.count() != all_.count()) line += "; at the last scale: " + atScale_.describe();
+    log(line);
+  }
+
+ private:
+  engine::RenderSystem& render_;
+  std::optional<engine::RenderScaleGovernor> governor_;
+  engine::FrameTimeStats all_, atScale_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 }  // namespace
 
 int runWindowMode(const AppOptions& options) {
@@ -81,11 +125,7 @@ int runWindowMode(const AppOptions& options) {
     return 1;
   }
   render->setViewport(window->drawableWidth(), window->drawableHeight());
-  // The option wins over the player's stored setting; with no store, full size.
-  SettingsStore* stored = Services::current().settings;
-  render->setRenderScale(options.renderScale > 0 ? options.renderScale
-                         : stored                ? engine::storedRenderScale(*stored)
-                                                 : engine::kMaxRenderScale);
+  FramePace pace(*render, chooseRenderScale(options, Services::current().settings));
   render->attach();
   if (!session->storageNotice().empty()) showUnsavedNotice(world, session->storageNotice());
   // A player sees the ads and the rating dialog, and closes them.
@@ -101,14 +141,20 @@ int runWindowMode(const AppOptions& options) {
     window->present();
     const bool open = window->pumpEvents(world);
     render->setViewport(window->drawableWidth(), window->drawableHeight());
+    pace.shown();
     return open && !stopRequested();
+  };
+  auto finish = [&](int code) {
+    pace.logSummary();
+    return code;
   };
 
   if (!options.scriptPath.empty()) {
     window->pumpEvents(world);
+    pace.start();
     const int code = playScriptFile(world, options.scriptPath, afterFrame, std::cerr);
-    if (!options.screenshotPath.empty() && !render->capture(options.screenshotPath)) return 1;
-    return code;
+    if (!options.screenshotPath.empty() && !render->capture(options.screenshotPath)) return finish(1);
+    return finish(code);
   }
 
   Log::setCaptureEnabled(false);
@@ -121,10 +167,11 @@ int runWindowMode(const AppOptions& options) {
   const auto step =
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60));
   auto next = std::chrono::steady_clock::now();
+  pace.start();
   for (std::int64_t i = 0; !counted || i < options.frames; ++i) {
     world.frame();
     if (counted && i + 1 == options.frames && !options.screenshotPath.empty()) {
-      if (!render->capture(options.screenshotPath)) return 1;
+      if (!render->capture(options.screenshotPath)) return finish(1);
       break;
     }
     if (!afterFrame()) break;
@@ -134,11 +181,12 @@ int runWindowMode(const AppOptions& options) {
       const auto now = std::chrono::steady_clock::now();
       if (next < now) next = now;
       std::this_thread::sleep_until(next);
+      pace.start();
     }
   }
   if (counted && options.frames == 0 && !options.screenshotPath.empty() && !render->capture(options.screenshotPath))
-    return 1;
-  return 0;
+    return finish(1);
+  return finish(0);
 }
 
 }  // namespace renovo::app

@@ -1,8 +1,9 @@
-// The shipped house (build index 1, as the build generates it): one headless frame of the
-// game's logic with the player walking and looking, and one frame rendered at 1280x720 on
-// Mesa's software renderer from three places in the house, with its draw calls: as it was
-// drawn before (the whole view, no depth pass) and as it is now (per room, the rooms the
-// camera sees into, after a depth pass), at render scale 1 and 0.5.
+// The shipped house (build index 1, as the build generates it) as a player plays in it, the
+// first run's tutorial closed: one headless frame of the game's logic with the player
+// walking and looking, and one frame rendered at 1280x720 on Mesa's software renderer from
+// three places in the house, with its draw calls and frames per second: as it was drawn
+// before (the whole view, no depth pass) and as it is now (per room, the rooms the camera
+// sees into, after a depth pass), at render scale 1 and 0.5.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -21,6 +22,7 @@
 #include "engine/window/window.hpp"
 #include "gameplay/classes.hpp"
 #include "gameplay/references.hpp"
+#include "gameplay/ui_handler.hpp"
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 #include "services/classes.hpp"
@@ -79,6 +81,14 @@ const Spot kSpots[] = {
     {"hall, facing the back", {0, 0.92f, 1.5f}, 0},
 };
 
+// Closes the first run's tutorial as its Start button does. False when it is still shown.
+bool dismissTutorial() {
+  gameplay::UI_Handler* ui = gameplay::UI_Handler::sharedInstance.get();
+  if (!ui) return false;
+  ui->StartGame();
+  return !ui->tutorialPanel || !ui->tutorialPanel->activeSelf();
+}
+
 void placePlayer(const Spot& spot) {
   GameObject* player = gameplay::References::sharedInstance->player.get();
   player->transform().setPosition(spot.position);
@@ -97,6 +107,10 @@ void BM_HouseHeadlessFrame(benchmark::State& state) {
     return;
   }
   world.runFrames(2);
+  if (!dismissTutorial()) {
+    state.SkipWithError("the tutorial does not close");
+    return;
+  }
   placePlayer(kSpots[1]);
   // Walking in a circle and looking about: the controller, the aim check and physics all work.
   auto& input = engine::InputSystem::of(world);
@@ -134,6 +148,10 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
     auto& render = engine::RenderSystem::of(world);
     render.setViewport(window->drawableWidth(), window->drawableHeight());
     world.runFrames(2);
+    if (!dismissTutorial()) {
+      state.SkipWithError("the tutorial does not close");
+      return;
+    }
     const Spot& spot = kSpots[state.range(0)];
     const bool now = state.range(1) != 0;
     render.setDepthPass(now);
@@ -152,6 +170,7 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["renderers"] = stats.renderers;
     state.counters["roomCulled"] = stats.roomCulled;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::string(spot.label) + (now ? ", per room" : ", whole, as before"));
   }
 }

@@ -233,6 +233,34 @@ TEST_F(Window, TheStoredRenderScaleIsUsedTheOptionOverridesItAndABadOneIsFullSiz
   EXPECT_NE(bad.second.find("render_scale is \"lots\""), std::string::npos) << bad.second;
 }
 
+// At its end a window run logs one summary of its frame times, with the scale it ended at
+// and whether that was fixed or the automatic one.
+TEST_F(Window, ARunLogsItsFrameTimesAndItsScaleAtTheEnd) {
+  struct Case {
+    std::string args;
+    std::string scale;
+  } cases[] = {
+      {"", "render scale 1 (fixed)"},
+      {"--render-scale 0.5", "render scale 0.5 (fixed)"},
+      {"--render-scale auto", "(automatic)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const fs::path logFile = dir / "frames.log";
+    fs::remove(logFile);
+    const RunResult r = run(c.args + " --log " + logFile.string() + " --frames 20");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(logFile);
+    std::vector<std::string> summaries;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Frame times: ", 0) == 0) summaries.push_back(line);
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].rfind("Frame times: 20 frames, median ", 0), 0u) << summaries[0];
+    EXPECT_NE(summaries[0].find("95th percentile"), std::string::npos) << summaries[0];
+    EXPECT_NE(summaries[0].find(c.scale), std::string::npos) << summaries[0];
+  }
+}
+
 // Screen text shares one atlas that fills up as texts change and starts afresh between
 // frames: text drawn after many changes looks as it does in a fresh run.
 TEST_F(Window, TextThatChangedEnoughToFillTheAtlasIsDrawnAsInAFreshRun) {
