@@ -148,15 +148,26 @@ void OcclusionCulling::offer(const std::shared_ptr<Mesh>& mesh, const Mat4& mode
 void OcclusionCulling::rasterize() {
   drawn_ = 0;
   if (!usable_ || offers_.empty()) return;
-  const std::size_t n = std::min(offers_.size(), kMaxOccluders);
-  std::partial_sort(offers_.begin(), offers_.begin() + static_cast<std::ptrdiff_t>(n), offers_.end(),
-                    [](const Offer& a, const Offer& b) { return a.size > b.size; });
+  prepared_.resize(offers_.size());
+  std::size_t n = 0;
+  for (const Offer& o : offers_)
+    if (prepare(o, prepared_[n]) && prepared_[n].texels >= kMinTexels) ++n;
+  if (n == 0) return;
+  // The largest on the screen first, as many as the budget allows.
+  std::sort(prepared_.begin(), prepared_.begin() + static_cast<std::ptrdiff_t>(n),
+            [](const Occluder& a, const Occluder& b) { return a.texels > b.texels; });
   std::fill(depth_.begin(), depth_.end(), 2.0f);
-  for (std::size_t i = 0; i < n; ++i)
-    if (draw(offers_[i].local, offers_[i].model)) ++drawn_;
+  std::size_t spent = 0;
+  for (std::size_t i = 0; i < n && drawn_ < kMaxOccluders && spent < kTexelBudget; ++i) {
+    fill(prepared_[i]);
+    spent += prepared_[i].texels;
+    ++drawn_;
+  }
 }
 
-bool OcclusionCulling::draw(const Bounds& local, const Mat4& model) {
+bool OcclusionCulling::prepare(const Offer& offer, Occluder& out) const {
+  const Mat4& model = offer.model;
+  const Bounds& local = offer.local;
   // A mirrored box is drawn inside out: the faces that would hide are the culled ones.
   if (!(glm::determinant(glm::mat3(model)) > 0)) return false;
   std::array<Vec4, 8> clip;
@@ -168,13 +179,10 @@ bool OcclusionCulling::draw(const Bounds& local, const Mat4& model) {
     if (!std::isfinite(clip[i].x + clip[i].y + clip[i].z + clip[i].w)) return false;
     straddles = straddles || clip[i].z + clip[i].w < 0;
   }
+  out.straddles = straddles;
 
-  // The faces turned to the eye, each as its depth over the texels: z = a x + b y + c.
-  struct Face {
-    float a, b, c;
-  };
-  std::array<Face, 3> faces;
-  std::size_t nFaces = 0;
+  // The faces turned to the eye, each as its depth over the texels.
+  out.nFaces = 0;
   const Vec3 centre = Vec3(model * Vec4(local.center, 1));
   for (int axis = 0; axis < 3; ++axis)
     for (int high = 0; high < 2; ++high) {
@@ -190,10 +198,10 @@ bool OcclusionCulling::draw(const Bounds& local, const Mat4& model) {
       // Seen edge on, or nearly: no depth to speak of.
       if (!(std::abs(plane.z) > 1e-6f * scale)) return false;
       const float a = -plane.x / plane.z, b = -plane.y / plane.z, c = -plane.w / plane.z;
-      faces[nFaces++] = {a * 2 / kW, b * 2 / kH, c - a - b + (std::abs(a) + std::abs(b)) * kSnap};
+      out.faces[out.nFaces++] = {a * 2 / kW, b * 2 / kH, c - a - b + (std::abs(a) + std::abs(b)) * kSnap};
     }
   // An eye inside the box sees none of it: its faces are all turned away.
-  if (nFaces == 0) return false;
+  if (out.nFaces == 0) return false;
 
   // The outline: the corners past the near plane and where the edges cross it.
   std::array<Vec2, 20> pts;
@@ -215,52 +223,54 @@ bool OcclusionCulling::draw(const Bounds& local, const Mat4& model) {
   if (nPoly < 3) return false;
 
   // Edges as distances in texels, positive inside.
-  struct Edge {
-    float a, b, c;
-  };
-  std::array<Edge, 21> edges;
   Vec2 lo = poly[0], hi = poly[0];
+  out.nEdges = nPoly;
   for (std::size_t i = 0; i < nPoly; ++i) {
     const Vec2 p = poly[i], q = poly[(i + 1) % nPoly];
     const Vec2 d = q - p;
     const float len = glm::length(d);
     if (!(len > 0)) return false;
-    edges[i] = {-d.y / len, d.x / len, (d.y * p.x - d.x * p.y) / len - kInset};
+    out.edges[i] = {-d.y / len, d.x / len, (d.y * p.x - d.x * p.y) / len - kInset};
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
-
   // Texel corners from i0 to i1 and j0 to j1 may lie inside; texels between them may be covered.
-  const int i0 = static_cast<int>(std::ceil(std::clamp(lo.x, 0.0f, kW)));
-  const int i1 = static_cast<int>(std::floor(std::clamp(hi.x, 0.0f, kW)));
-  const int j0 = static_cast<int>(std::ceil(std::clamp(lo.y, 0.0f, kH)));
-  const int j1 = static_cast<int>(std::floor(std::clamp(hi.y, 0.0f, kH)));
-  if (i1 <= i0 || j1 <= j0) return true;
-  const std::size_t span = static_cast<std::size_t>(i1 - i0 + 1);
+  out.i0 = static_cast<int>(std::ceil(std::clamp(lo.x, 0.0f, kW)));
+  out.i1 = static_cast<int>(std::floor(std::clamp(hi.x, 0.0f, kW)));
+  out.j0 = static_cast<int>(std::ceil(std::clamp(lo.y, 0.0f, kH)));
+  out.j1 = static_cast<int>(std::floor(std::clamp(hi.y, 0.0f, kH)));
+  if (out.i1 <= out.i0 || out.j1 <= out.j0) return false;
+  out.texels = static_cast<std::size_t>(out.i1 - out.i0) * static_cast<std::size_t>(out.j1 - out.j0);
+  return true;
+}
+
+void OcclusionCulling::fill(const Occluder& o) {
+  const std::size_t span = static_cast<std::size_t>(o.i1 - o.i0 + 1);
   rowA_.resize(span);
   rowB_.resize(span);
-  const std::uint8_t allFaces = static_cast<std::uint8_t>((1u << nFaces) - 1);
-  for (int j = j0; j <= j1; ++j) {
+  const std::uint8_t allFaces = static_cast<std::uint8_t>((1u << o.nFaces) - 1);
+  for (int j = o.j0; j <= o.j1; ++j) {
     std::vector<Corner>& row = rowB_;
     const float y = static_cast<float>(j);
-    for (int i = i0; i <= i1; ++i) {
+    for (int i = o.i0; i <= o.i1; ++i) {
       const float x = static_cast<float>(i);
       bool inside = true;
-      for (std::size_t k = 0; k < nPoly && inside; ++k) inside = edges[k].a * x + edges[k].b * y + edges[k].c >= 0;
-      Corner& c = row[static_cast<std::size_t>(i - i0)];
+      for (std::size_t k = 0; k < o.nEdges && inside; ++k)
+        inside = o.edges[k].a * x + o.edges[k].b * y + o.edges[k].c >= 0;
+      Corner& c = row[static_cast<std::size_t>(i - o.i0)];
       c.inside = inside;
       c.depth = -2;
       c.ahead = allFaces;
       if (!inside) continue;
       std::uint8_t ahead = 0;
-      for (std::size_t f = 0; f < nFaces; ++f) {
-        const float z = faces[f].a * x + faces[f].b * y + faces[f].c;
+      for (std::size_t f = 0; f < o.nFaces; ++f) {
+        const float z = o.faces[f].a * x + o.faces[f].b * y + o.faces[f].c;
         c.depth = std::max(c.depth, z);
         if (z >= -1) ahead = static_cast<std::uint8_t>(ahead | (1u << f));
       }
-      if (straddles) c.ahead = ahead;
+      if (o.straddles) c.ahead = ahead;
     }
-    if (j > j0) {
+    if (j > o.j0) {
       // The texels between the last row of corners and this one.
       float* out = depth_.data() + static_cast<std::size_t>(j - 1) * kWidth;
       for (std::size_t k = 0; k + 1 < span; ++k) {
@@ -270,13 +280,12 @@ bool OcclusionCulling::draw(const Bounds& local, const Mat4& model) {
         // rasterizer may cut a hole there.
         if ((a.ahead & b.ahead & c.ahead & d.ahead) == 0) continue;
         const float z = std::max({a.depth, b.depth, c.depth, d.depth});
-        float& t = out[static_cast<std::size_t>(i0) + k];
+        float& t = out[static_cast<std::size_t>(o.i0) + k];
         t = std::min(t, z);
       }
     }
     rowA_.swap(rowB_);
   }
-  return true;
 }
 
 bool OcclusionCulling::hidden(const Bounds& box) const {

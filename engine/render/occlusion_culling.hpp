@@ -8,6 +8,7 @@
 // drawing: a texel counts as covered only when the picture surely is, whatever the window's
 // size; a box reaching past the near plane, or an occluder that is not a closed box facing
 // out, is never used. Plain data: the renderer fills it, tests read it headless.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -22,10 +23,13 @@ namespace renovo::engine {
 class OcclusionCulling {
  public:
   static constexpr int kWidth = 256, kHeight = 144;
-  // The most occluders a frame draws, the largest on screen first, and the least size (a
-  // box's radius over its distance) one must have: smaller ones seldom hide anything.
-  static constexpr std::size_t kMaxOccluders = 32;
-  static constexpr float kMinSize = 0.12f;
+  // Offered boxes must be this large (their radius over their distance); of them, those
+  // that cover the most texels are drawn first, up to so many of them and so many texels
+  // together; a box over fewer texels seldom hides anything.
+  static constexpr float kMinSize = 0.05f;
+  static constexpr std::size_t kMaxOccluders = 64;
+  static constexpr std::size_t kTexelBudget = 4 * kWidth * kHeight;
+  static constexpr std::size_t kMinTexels = 24;
 
   // Starts a frame seen through `viewProjection` (GL clip space) from `eye`.
   void begin(const Mat4& viewProjection, const Vec3& eye);
@@ -62,8 +66,23 @@ class OcclusionCulling {
   };
   float sizeOf(const Bounds& worldBox) const;
   bool isBox(const std::shared_ptr<Mesh>& mesh);
-  // Draws one box, `local` moved by `model`; false when it cannot be used.
-  bool draw(const Bounds& local, const Mat4& model);
+  // An offered box on the screen: the faces turned to the eye, each as its depth over the
+  // texels (z = a x + b y + c), its outline as edges (a x + b y + c >= 0 inside), the texel
+  // corners it may cover, and whether it reaches past the near plane.
+  struct Occluder {
+    struct Plane {
+      float a, b, c;
+    };
+    std::array<Plane, 3> faces;
+    std::array<Plane, 21> edges;
+    std::size_t nFaces = 0, nEdges = 0;
+    int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    std::size_t texels = 0;
+    bool straddles = false;
+  };
+  // False when the box cannot be used or covers no texel.
+  bool prepare(const Offer& offer, Occluder& out) const;
+  void fill(const Occluder& o);
 
   Mat4 viewProj_{1};
   Vec3 eye_{0};
@@ -71,6 +90,7 @@ class OcclusionCulling {
   std::size_t drawn_ = 0;
   std::int64_t frames_ = 0;
   std::vector<Offer> offers_;
+  std::vector<Occluder> prepared_;
   std::unordered_map<const Mesh*, Shape> shapes_;
   std::vector<float> depth_ = std::vector<float>(static_cast<std::size_t>(kWidth) * kHeight, 2.0f);
   // One row of texel corners at a time: inside the outline, the depth there, and which
