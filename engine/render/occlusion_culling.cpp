@@ -245,46 +245,49 @@ bool OcclusionCulling::prepare(const Offer& offer, Occluder& out) const {
 }
 
 void OcclusionCulling::fill(const Occluder& o) {
-  const std::size_t span = static_cast<std::size_t>(o.i1 - o.i0 + 1);
-  rowA_.resize(span);
-  rowB_.resize(span);
-  const std::uint8_t allFaces = static_cast<std::uint8_t>((1u << o.nFaces) - 1);
-  for (int j = o.j0; j <= o.j1; ++j) {
-    std::vector<Corner>& row = rowB_;
+  // Texel (i, j) spans corners i..i+1 and j..j+1. An affine function is least and most over
+  // it at the corners its slopes point to; the depth over the occluder is the largest of
+  // its faces' depths, so the texel's farthest depth is the largest of those corners' too.
+  auto high = [](float slope) { return slope > 0 ? 1.0f : 0.0f; };
+  auto low = [](float slope) { return slope < 0 ? 1.0f : 0.0f; };
+  std::array<float, 3> farA{}, farK{}, nearK{};
+  for (int j = o.j0; j < o.j1; ++j) {
     const float y = static_cast<float>(j);
-    for (int i = o.i0; i <= o.i1; ++i) {
-      const float x = static_cast<float>(i);
-      bool inside = true;
-      for (std::size_t k = 0; k < o.nEdges && inside; ++k)
-        inside = o.edges[k].a * x + o.edges[k].b * y + o.edges[k].c >= 0;
-      Corner& c = row[static_cast<std::size_t>(i - o.i0)];
-      c.inside = inside;
-      c.depth = -2;
-      c.ahead = allFaces;
-      if (!inside) continue;
-      std::uint8_t ahead = 0;
-      for (std::size_t f = 0; f < o.nFaces; ++f) {
-        const float z = o.faces[f].a * x + o.faces[f].b * y + o.faces[f].c;
-        c.depth = std::max(c.depth, z);
-        if (z >= -1) ahead = static_cast<std::uint8_t>(ahead | (1u << f));
-      }
-      if (o.straddles) c.ahead = ahead;
+    // The texels wholly inside the outline: each edge holds at the texel's corner it is least.
+    float from = static_cast<float>(o.i0), to = static_cast<float>(o.i1 - 1);
+    for (std::size_t k = 0; k < o.nEdges; ++k) {
+      const Occluder::Plane& e = o.edges[k];
+      const float rest = e.b * (y + low(e.b)) + e.c + e.a * low(e.a);
+      if (e.a > 0) from = std::max(from, -rest / e.a);
+      else if (e.a < 0) to = std::min(to, -rest / e.a);
+      else if (rest < 0) to = from - 1;
     }
-    if (j > o.j0) {
-      // The texels between the last row of corners and this one.
-      float* out = depth_.data() + static_cast<std::size_t>(j - 1) * kWidth;
-      for (std::size_t k = 0; k + 1 < span; ++k) {
-        const Corner &a = rowA_[k], &b = rowA_[k + 1], &c = row[k], &d = row[k + 1];
-        if (!(a.inside && b.inside && c.inside && d.inside)) continue;
-        // Near the eye some face must lie past the near plane all over the texel, or the
-        // rasterizer may cut a hole there.
-        if ((a.ahead & b.ahead & c.ahead & d.ahead) == 0) continue;
-        const float z = std::max({a.depth, b.depth, c.depth, d.depth});
-        float& t = out[static_cast<std::size_t>(o.i0) + k];
-        t = std::min(t, z);
-      }
+    if (!(from <= to)) continue;
+    const int t0 = static_cast<int>(std::ceil(from)), t1 = static_cast<int>(std::floor(to));
+    for (std::size_t f = 0; f < o.nFaces; ++f) {
+      const Occluder::Plane& p = o.faces[f];
+      farA[f] = p.a;
+      farK[f] = p.a * high(p.a) + p.b * (y + high(p.b)) + p.c;
+      nearK[f] = p.a * low(p.a) + p.b * (y + low(p.b)) + p.c;
     }
-    rowA_.swap(rowB_);
+    // Face by face over the row, each pass simple enough for the compiler to vectorize.
+    float* out = depth_.data() + static_cast<std::size_t>(j) * kWidth;
+    float* far = far_.data();
+    float* nearest = near_.data();
+    for (int i = t0; i <= t1; ++i) far[i] = farA[0] * static_cast<float>(i) + farK[0];
+    for (std::size_t f = 1; f < o.nFaces; ++f)
+      for (int i = t0; i <= t1; ++i) far[i] = std::max(far[i], farA[f] * static_cast<float>(i) + farK[f]);
+    if (o.straddles) {
+      // Near the eye some face must lie past the near plane all over the texel, or the
+      // rasterizer may cut a hole there.
+      for (int i = t0; i <= t1; ++i) nearest[i] = farA[0] * static_cast<float>(i) + nearK[0];
+      for (std::size_t f = 1; f < o.nFaces; ++f)
+        for (int i = t0; i <= t1; ++i)
+          nearest[i] = std::max(nearest[i], farA[f] * static_cast<float>(i) + nearK[f]);
+      for (int i = t0; i <= t1; ++i)
+        if (nearest[i] < -1) far[i] = 2;
+    }
+    for (int i = t0; i <= t1; ++i) out[i] = std::min(out[i], far[i]);
   }
 }
 

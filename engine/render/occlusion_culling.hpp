@@ -93,13 +93,9 @@ class OcclusionCulling {
   std::vector<Occluder> prepared_;
   std::unordered_map<const Mesh*, Shape> shapes_;
   std::vector<float> depth_ = std::vector<float>(static_cast<std::size_t>(kWidth) * kHeight, 2.0f);
-  // One row of texel corners at a time: inside the outline, the depth there, and which
-  // faces lie past the near plane there.
-  struct Corner {
-    float depth;
-    std::uint8_t inside, ahead;
-  };
-  std::vector<Corner> rowA_, rowB_;
+  // One row's depths while an occluder is drawn: the farthest and the nearest of the
+  // farthest face over each texel.
+  std::array<float, kWidth> far_{}, near_{};
 };
 
 }  // namespace renovo::engine
