@@ -1,6 +1,7 @@
-// The shipped house drawn with and without hiding what nearer walls cover: from the places
-// the house's benchmark uses and along a walk through every room, at full and half render
-// scale, the window shows the same picture, pixel for pixel, and something was hidden.
+// Drawn with and without hiding what nearer walls cover, the window shows the same picture,
+// pixel for pixel: a wall before boxes, see-through and highlighted ones; and the shipped
+// house from the places the house's benchmark uses and along a walk through every room, at
+// full and half render scale, with something hidden.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "gameplay/classes.hpp"
 #include "gameplay/my_first_person_controller.hpp"
 #include "gameplay/references.hpp"
+#include "platform/camera.hpp"
+#include "platform/rendering.hpp"
 #include "services/classes.hpp"
 #include "support/memory_services.hpp"
 #include "window/virtual_display.hpp"
@@ -46,7 +49,8 @@ std::vector<Pose> poses() {
   return out;
 }
 
-class HouseOcclusion : public ::testing::Test {
+// A real window on a virtual display, and a world drawn into it.
+class OcclusionWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
@@ -64,10 +68,6 @@ class HouseOcclusion : public ::testing::Test {
     studio::registerStudioServiceClasses();
     saved = installMemorySettings(settings);
     world = std::make_unique<engine::World>(RENOVO_SOURCE_DIR "/content", false);
-    ASSERT_TRUE(world->loadSceneNow(1));
-    world->runFrames(2);
-    // What the player plays in: no panel over the view.
-    if (GameObject* canvas = world->find("Canvas")) canvas->setActive(false);
   }
   void TearDown() override {
     world.reset();
@@ -76,6 +76,27 @@ class HouseOcclusion : public ::testing::Test {
     display.reset();
     if (previousDisplay.empty()) unsetenv("DISPLAY");
     else setenv("DISPLAY", previousDisplay.c_str(), 1);
+  }
+  engine::RenderSystem& renderer() {
+    auto& render = engine::RenderSystem::of(*world);
+    render.setViewport(window->drawableWidth(), window->drawableHeight());
+    return render;
+  }
+  // Draws without hiding and with; the pixels that differ, with the counts of the second.
+  std::size_t differBothWays(engine::RenderSystem& render, engine::RenderSystem::Stats& stats) {
+    render.setOcclusionCulling(false);
+    render.render();
+    int w = 0, h = 0;
+    const auto whole = render.readPixels(w, h);
+    render.setOcclusionCulling(true);
+    render.render();
+    const auto culled = render.readPixels(w, h);
+    stats = render.lastStats();
+    EXPECT_EQ(culled.size(), whole.size());
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k + 2 < whole.size() && k + 2 < culled.size(); k += 4)
+      differ += whole[k] != culled[k] || whole[k + 1] != culled[k + 1] || whole[k + 2] != culled[k + 2];
+    return differ;
   }
 
   std::string previousDisplay;
@@ -86,9 +107,60 @@ class HouseOcclusion : public ::testing::Test {
   std::unique_ptr<engine::World> world;
 };
 
+TEST_F(OcclusionWindow, OnlyOpaqueWallsHideAndAHighlightsOutlineKeepsItsBox) {
+  Scene& scene = world->newEmptyScene("walls");
+  GameObject* cam = world->createObject("Camera", scene);
+  cam->setTag("MainCamera");
+  cam->addComponent<Camera>();
+  world->createObject("Sun", scene)->addComponent<Light>()->transform().setLocalEulerAngles({50, -30, 0});
+  auto material = [](Color c) {
+    auto m = std::make_shared<Material>(Shader::find("Standard"));
+    m->setColor(c);
+    return m;
+  };
+  auto add = [&](const char* name, Vec3 at, Vec3 size, std::shared_ptr<Material> m) {
+    GameObject* o = world->createObject(name, scene);
+    o->transform().setPosition(at);
+    o->transform().setLocalScale(size);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->setMesh(Mesh::primitive("box"));
+    r->setSharedMaterial(std::move(m));
+    return o;
+  };
+  // A wall 4 m wide ahead; behind it an opaque box, a see-through one, and one close behind
+  // its right edge whose outline, three times its size, reaches out past the edge.
+  MeshRenderer* wall = add("Wall", {0, 0, 5}, {4, 3, 0.2f}, material(Color(0.8f, 0.7f, 0.6f)))->getComponent<MeshRenderer>();
+  add("Box", {0, 0, 8}, {1, 1, 1}, material(Color(0.2f, 0.4f, 0.9f)));
+  add("Glass", {-1, 0, 9}, {1, 1, 1}, material(Color(0.3f, 0.9f, 0.3f, 0.5f)));
+  add("Lit", {1.8f, 0, 5.5f}, {0.3f, 0.3f, 0.3f}, material(Color(0.9f, 0.2f, 0.2f)))->addComponent<Highlight>()->outline = 1;
+  auto& render = renderer();
+  engine::RenderSystem::Stats stats;
+  EXPECT_EQ(differBothWays(render, stats), 0u);
+  EXPECT_EQ(stats.occluded, 2) << "the box and the see-through one, not the highlighted one";
+  // The highlighted one is hidden without its outline.
+  world->find("Lit")->getComponent<Highlight>()->setOn(false);
+  EXPECT_EQ(differBothWays(render, stats), 0u);
+  EXPECT_EQ(stats.occluded, 3);
+  // A see-through wall hides nothing.
+  wall->setSharedMaterial(material(Color(0.8f, 0.7f, 0.6f, 0.5f)));
+  EXPECT_EQ(differBothWays(render, stats), 0u);
+  EXPECT_EQ(stats.occluded, 0);
+}
+
+class HouseOcclusion : public OcclusionWindow {
+ protected:
+  void SetUp() override {
+    OcclusionWindow::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(world->loadSceneNow(1));
+    world->runFrames(2);
+    // What the player plays in: no panel over the view.
+    if (GameObject* canvas = world->find("Canvas")) canvas->setActive(false);
+  }
+};
+
 TEST_F(HouseOcclusion, ThePictureIsTheSameWithAndWithoutHidingWhatWallsCover) {
-  auto& render = engine::RenderSystem::of(*world);
-  render.setViewport(window->drawableWidth(), window->drawableHeight());
+  auto& render = renderer();
   GameObject* player = gameplay::References::sharedInstance->player.get();
   ASSERT_NE(player, nullptr);
   auto* walker = player->getComponentInChildren<gameplay::MyFirstPersonController>();
