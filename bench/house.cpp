@@ -3,7 +3,8 @@
 // walking and looking, and one frame rendered at 1280x720 on Mesa's software renderer from
 // three places in the house, with its draw calls and frames per second: as it was drawn
 // before (the whole view, no depth pass) and as it is now (per room, the rooms the camera
-// sees into, after a depth pass), at render scale 1 and 0.5.
+// sees into, after a depth pass, without what nearer walls hide), at render scale 1 and
+// 0.5; and the hiding's own work on the CPU from the same places.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -18,12 +19,16 @@
 #include "device/sqlite_settings_store.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/render/frustum.hpp"
+#include "engine/render/occlusion_culling.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/window/window.hpp"
 #include "gameplay/classes.hpp"
 #include "gameplay/references.hpp"
 #include "gameplay/ui_handler.hpp"
+#include "platform/camera.hpp"
 #include "platform/log.hpp"
+#include "platform/rendering.hpp"
 #include "platform/services.hpp"
 #include "services/classes.hpp"
 
@@ -155,6 +160,7 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
     const Spot& spot = kSpots[state.range(0)];
     const bool now = state.range(1) != 0;
     render.setDepthPass(now);
+    render.setOcclusionCulling(now);
     render.setRenderScale(static_cast<float>(state.range(2)) / 100);
     placePlayer(spot);
     if (!now)
@@ -170,6 +176,7 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["renderers"] = stats.renderers;
     state.counters["roomCulled"] = stats.roomCulled;
+    state.counters["occluded"] = stats.occluded;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::string(spot.label) + (now ? ", per room" : ", whole, as before"));
   }
@@ -179,6 +186,67 @@ BENCHMARK(BM_HouseRenderFrame1280x720)
     ->ArgNames({"spot", "now", "scalePercent"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Picking and drawing the occluders and testing every box in view against them, as a
+// frame does, from each place; headless, at the window's 16:9.
+void BM_HouseOcclusionCulling(benchmark::State& state) {
+  BenchSession session;
+  if (!session.ok()) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  engine::World world(RENOVO_SOURCE_DIR "/content");
+  if (!world.loadSceneNow(1)) {
+    state.SkipWithError("the house scene does not load");
+    return;
+  }
+  world.runFrames(2);
+  placePlayer(kSpots[state.range(0)]);
+  world.runFrames(1);
+  const Camera* cam = Camera::main();
+  if (!cam) {
+    state.SkipWithError("no camera");
+    return;
+  }
+  const Mat4 viewProj = cam->projectionMatrix(1280.0f / 720.0f) * cam->viewMatrix();
+  const Vec3 eye = cam->transform().position();
+  struct Seen {
+    std::shared_ptr<Mesh> mesh;
+    Mat4 model;
+    Bounds box;
+    bool opaque;
+  };
+  std::vector<Seen> seen;
+  const engine::Frustum view = engine::Frustum::fromViewProjection(viewProj);
+  for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled() || !r->mesh() || r->mesh()->indices.empty()) continue;
+    const Mat4 model = r->transform().localToWorld();
+    const Bounds box = engine::worldBounds(r->mesh()->bounds(), model);
+    if (!view.intersects(box)) continue;
+    bool opaque = true;
+    for (std::size_t s = 0; s < r->mesh()->subMeshes.size(); ++s) {
+      const auto m = r->materialForSlot(s);
+      opaque = opaque && m && m->color().a >= 1;
+    }
+    seen.push_back({r->mesh(), model, box, opaque});
+  }
+  engine::OcclusionCulling culling;
+  int hidden = 0;
+  for (auto _ : state) {
+    culling.begin(viewProj, eye);
+    for (const Seen& s : seen)
+      if (s.opaque && culling.large(s.box)) culling.offer(s.mesh, s.model, s.box);
+    culling.rasterize();
+    hidden = 0;
+    for (const Seen& s : seen) hidden += culling.hidden(s.box);
+    benchmark::DoNotOptimize(hidden);
+  }
+  state.counters["inView"] = static_cast<double>(seen.size());
+  state.counters["occluders"] = static_cast<double>(culling.occluders());
+  state.counters["hidden"] = hidden;
+  state.SetLabel(kSpots[state.range(0)].label);
+}
+BENCHMARK(BM_HouseOcclusionCulling)->DenseRange(0, 2)->ArgName("spot")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace renovo

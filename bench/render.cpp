@@ -68,6 +68,7 @@ void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
     }
     state.counters["drawCalls"] = render.lastStats().drawCalls;
     state.counters["culled"] = render.lastStats().culled;
+    state.counters["occluded"] = render.lastStats().occluded;
     state.counters["uiItems"] = render.lastStats().uiItems;
   }
 }

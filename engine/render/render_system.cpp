@@ -19,6 +19,7 @@
 #include "engine/render/gl/scaled_target.hpp"
 #include "engine/render/gl/sky_pass.hpp"
 #include "engine/render/gl/text_raster.hpp"
+#include "engine/render/occlusion_culling.hpp"
 #include "engine/render/render_scale.hpp"
 #include "engine/render/room_portals.hpp"
 #include "engine/render/sky.hpp"
@@ -123,6 +124,16 @@ struct RenderSystem::Impl {
   RankTable shaderRanks, materialRanks, textureRanks, meshRanks, highlightRanks;
   UiGeometry uiGeometry;
   RoomCulling rooms;
+  // This frame's renderers in view and in rooms seen, before nearer surfaces hide some.
+  struct Shown {
+    MeshRenderer* renderer;
+    Mat4 model;
+    Bounds box, seen;  // seen: with a highlight's outline
+    const Highlight* highlight;
+  };
+  std::vector<Shown> shown;
+  OcclusionCulling occlusion;
+  bool occlusionCulling = true;
   std::string roomProblem;  // the last one logged
   bool skyHidden = false;  // the camera's room sees out through no opening
   std::shared_ptr<Sprite> blob = shadowBlob();
@@ -304,6 +315,7 @@ struct RenderSystem::Impl {
     skyHidden = byRoom && !outsideSeen();
     stillIndex.clear();
     stillCount = 0;
+    shown.clear();
     for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
@@ -315,14 +327,25 @@ struct RenderSystem::Impl {
       }
       const Highlight* h = r->gameObject().getComponentInParent<Highlight>();
       if (h && !h->enabled()) h = nullptr;
-      if (byRoom) {
-        // A highlight's outline reaches past the box.
-        const Bounds seen = h ? Bounds{box.center, box.extents * (1 + std::max(0.0f, h->outline) * 2)} : box;
-        if (!rooms.mayShow(seen)) {
-          ++stats.roomCulled;
-          continue;
-        }
+      // A highlight's outline reaches past the box.
+      const Bounds seen = h ? Bounds{box.center, box.extents * (1 + std::max(0.0f, h->outline) * 2)} : box;
+      if (byRoom && !rooms.mayShow(seen)) {
+        ++stats.roomCulled;
+        continue;
       }
+      shown.push_back({r, model, box, seen, h});
+    }
+    if (occlusionCulling) drawOccluders();
+    for (const Shown& v : shown) {
+      if (occlusionCulling && occlusion.hidden(v.seen)) {
+        ++stats.occluded;
+        continue;
+      }
+      MeshRenderer* r = v.renderer;
+      const auto& mesh = r->mesh();
+      const Mat4& model = v.model;
+      const Bounds& box = v.box;
+      const Highlight* h = v.highlight;
       ++stats.renderers;
       const float dist = glm::length(box.center - eye);
       if (mesh->baked && !h && mesh->subMeshes.size() == 1)
@@ -377,6 +400,23 @@ struct RenderSystem::Impl {
     state.bindArrayBuffer(instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)), instances.data(),
                  GL_STREAM_DRAW);
+  }
+
+  // The largest opaque surfaces in view, for hiding what lies behind them.
+  void drawOccluders() {
+    occlusion.begin(viewProj, eye);
+    for (const Shown& s : shown)
+      if (occlusion.large(s.box) && drawnOpaque(*s.renderer)) occlusion.offer(s.renderer->mesh(), s.model, s.box);
+    occlusion.rasterize();
+  }
+
+  // Every triangle of it, with depth: a sub-mesh without a material is not drawn at all.
+  bool drawnOpaque(const MeshRenderer& r) {
+    for (std::size_t s = 0; s < r.mesh()->subMeshes.size(); ++s) {
+      const auto m = r.materialForSlot(s);
+      if (!m || materialState(*m).color.a < 1) return false;
+    }
+    return true;
   }
 
   void addStill(const MeshRenderer& r, const std::shared_ptr<Mesh>& mesh, const Material& m, const Mat4& model,
@@ -716,6 +756,8 @@ void RenderSystem::setViewport(int width, int height) {
   screen.width = impl_->width;
   screen.height = impl_->height;
 }
+
+void RenderSystem::setOcclusionCulling(bool on) { impl_->occlusionCulling = on; }
 
 void RenderSystem::setRenderScale(float scale) {
   scale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, kMaxRenderScale) : 1.0f;

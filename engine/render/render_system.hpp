@@ -29,6 +29,9 @@ class RenderSystem : public System<RenderSystem> {
   // The depth-only pass before the lit one (on by default; the picture is the same
   // without it, only slower on a software renderer). For measuring.
   void setDepthPass(bool on) { depthPass_ = on; }
+  // Skipping what nearer large surfaces hide (on by default; the picture is the same
+  // without it). For measuring.
+  void setOcclusionCulling(bool on);
   void render();
   // The last drawn picture, RGBA rows from the top.
   std::vector<std::uint8_t> readPixels(int& width, int& height) const;
@@ -40,6 +43,7 @@ class RenderSystem : public System<RenderSystem> {
     int renderers = 0;  // mesh renderers drawn
     int culled = 0;     // mesh renderers outside the camera's view
     int roomCulled = 0;  // in the view, but in rooms the camera cannot see into
+    int occluded = 0;  // in the view, but behind nearer large surfaces
     int uiItems = 0;
   };
   const Stats& lastStats() const { return stats_; }
