@@ -18,12 +18,14 @@
 #include "engine/render/gl/gpu_resources.hpp"
 #include "engine/render/gl/scaled_target.hpp"
 #include "engine/render/gl/sky_pass.hpp"
+#include "engine/render/gl/surface_programs.hpp"
 #include "engine/render/gl/text_raster.hpp"
 #include "engine/render/render_scale.hpp"
 #include "engine/render/room_portals.hpp"
 #include "engine/render/sky.hpp"
 #include "engine/render/stb.hpp"
 #include "engine/render/still_batch.hpp"
+#include "engine/render/surface_variant.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "platform/camera.hpp"
@@ -56,6 +58,7 @@ gl::InstanceData placement(const Mat4& model) {
 // What a material sets, read once a frame however many draws use it.
 struct MaterialState {
   GLuint texture = 0;
+  bool textured = false;  // a picture of its own, not the white one
   Color color;
   bool lit = false;
   Color emission;
@@ -94,7 +97,8 @@ struct SurfaceItem {
 }  // namespace
 
 struct RenderSystem::Impl {
-  gl::Program surface, depth, ui;
+  gl::Program depth, ui;
+  gl::SurfacePrograms surfaces;
   gl::StateCache state;
   gl::GpuResources gpu;
   gl::TextRaster text;
@@ -107,8 +111,7 @@ struct RenderSystem::Impl {
   std::int64_t frames = 0;
 
   // Uniform locations.
-  GLint uViewProj, uTile, uColor, uLit, uLightDir, uLightColor, uAmbient, uEmission, uHighlight, uCameraPos, uGloss,
-      uTex, uDepthViewProj, uUiScreen, uUiTex;
+  GLint uDepthViewProj, uUiScreen, uUiTex;
 
   // This frame's camera and surfaces; kept between frames to reuse their memory.
   Mat4 viewProj{1};
@@ -120,7 +123,7 @@ struct RenderSystem::Impl {
   std::vector<std::size_t> outlines, blended;  // items
   std::vector<gl::InstanceData> instances;
   std::size_t outlineBase = 0, blendedBase = 0;
-  RankTable shaderRanks, materialRanks, textureRanks, meshRanks, highlightRanks;
+  RankTable materialRanks, textureRanks, meshRanks, highlightRanks;
   UiGeometry uiGeometry;
   RoomCulling rooms;
   std::string roomProblem;  // the last one logged
@@ -148,22 +151,8 @@ struct RenderSystem::Impl {
   std::size_t stillCount = 0;
 
   Impl() {
-    surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
     depth.build(gl::kDepthVertex, gl::kDepthFragment, "depth");
     ui.build(gl::kUiVertex, gl::kUiFragment, "ui");
-    auto u = [&](const char* n) { return surface.uniform(n); };
-    uViewProj = u("uViewProj");
-    uTile = u("uTile");
-    uColor = u("uColor");
-    uLit = u("uLit");
-    uLightDir = u("uLightDir");
-    uLightColor = u("uLightColor");
-    uAmbient = u("uAmbient");
-    uEmission = u("uEmission");
-    uHighlight = u("uHighlight");
-    uCameraPos = u("uCameraPos");
-    uGloss = u("uGloss");
-    uTex = u("uTex");
     uDepthViewProj = depth.uniform("uViewProj");
     uUiScreen = ui.uniform("uScreen");
     uUiTex = ui.uniform("uTex");
@@ -236,21 +225,16 @@ struct RenderSystem::Impl {
     eye = cam.transform().position();
     state.useProgram(depth.id());
     glUniformMatrix4fv(uDepthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    state.useProgram(surface.id());
-    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    state.uniform(uTex, 0);
-    state.uniform(uCameraPos, eye.x, eye.y, eye.z);
+    gl::SurfaceCamera c;
+    c.viewProj = viewProj;
+    c.eye = eye;
     const Color ambient = RenderSettings::ambientLight();
-    state.uniform(uAmbient, ambient.r, ambient.g, ambient.b);
+    c.ambient = Vec3(ambient.r, ambient.g, ambient.b);
     if (Light* sun = RenderSettings::sun()) {
-      const Vec3 d = glm::normalize(sun->direction());
-      state.uniform(uLightDir, d.x, d.y, d.z);
-      state.uniform(uLightColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                    sun->color.b * sun->intensity);
-    } else {
-      state.uniform(uLightDir, 0, -1, 0);
-      state.uniform(uLightColor, 0, 0, 0);
+      c.lightDir = glm::normalize(sun->direction());
+      c.lightColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity;
     }
+    surfaces.setCamera(c);
   }
 
   // Finds the rooms the camera can see into; false when the whole view is drawn (no
@@ -281,6 +265,7 @@ struct RenderSystem::Impl {
     if (added) {
       MaterialState& s = it->second;
       s.texture = gpu.texture(m.mainTexture());
+      s.textured = m.mainTexture() != nullptr;
       s.color = m.color();
       s.lit = m.shader().lit();
       s.emission = m.getColor("_EmissionColor");
@@ -298,7 +283,7 @@ struct RenderSystem::Impl {
     opaque.clear();
     outlines.clear();
     blended.clear();
-    for (RankTable* t : {&shaderRanks, &materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
+    for (RankTable* t : {&materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
     const Frustum view = Frustum::fromViewProjection(viewProj);
     const bool byRoom = lookIntoRooms(cam);
     skyHidden = byRoom && !outsideSeen();
@@ -340,7 +325,7 @@ struct RenderSystem::Impl {
         if (ms.color.a < 1) {
           blended.push_back(index);
         } else {
-          opaque.push_back({shaderRanks.of(&m->shader()), materialRanks.of(m.get()),
+          opaque.push_back({variantRank(ms, *gm), materialRanks.of(m.get()),
                             textureRanks.of(asKey(ms.texture)), meshRanks.of(gm), mesh->subMeshes[s].firstIndex,
                             highlightRanks.of(h), dist, index});
         }
@@ -411,24 +396,56 @@ struct RenderSystem::Impl {
       const std::size_t index = items.size();
       items.push_back({g.first, gm, mesh->subMeshes[0], g.material, g.state, lone ? g.singleModel : Mat4(1), nullptr,
                        g.distance});
-      opaque.push_back({shaderRanks.of(&g.material->shader()), materialRanks.of(g.material),
+      opaque.push_back({variantRank(*g.state, *gm), materialRanks.of(g.material),
                         textureRanks.of(asKey(g.state->texture)), meshRanks.of(gm), mesh->subMeshes[0].firstIndex,
                         highlightRanks.of(nullptr), g.distance, index});
       g.single.reset();
     }
   }
 
-  void applyMaterial(const MaterialState& m, const Highlight* h, bool outline) {
+  static SurfaceVariant variantOf(const MaterialState& m, const gl::GpuMesh& mesh) {
+    return surfaceVariantFor(m.lit, m.gloss, m.textured, mesh.flat);
+  }
+  // Draws sort by variant first: each is a program of its own. From 1; 0 stays free for none.
+  static std::uint32_t variantRank(const MaterialState& m, const gl::GpuMesh& mesh) {
+    return static_cast<std::uint32_t>(variantOf(m, mesh).index() + 1);
+  }
+
+  // Makes the program the item's variant needs current and sets what its material gives it.
+  void applyMaterial(const SurfaceItem& it, bool outline) {
+    const MaterialState& m = *it.state;
+    const Highlight* h = it.highlight;
+    // An outline is its highlight's colour alone.
+    const SurfaceVariant v = outline ? SurfaceVariant{} : variantOf(m, *it.mesh);
+    const gl::SurfaceProgram& p = surfaces.use(state, v);
     const Color c = outline && h ? h->color : m.color;
-    state.uniform(uColor, c.r, c.g, c.b, c.a);
-    state.uniform(uLit, !outline && m.lit ? 1 : 0);
+    state.uniform(p.color, c.r, c.g, c.b, c.a);
     const Color e = outline ? Color(0, 0, 0, 0) : m.emission;
-    state.uniform(uEmission, e.r, e.g, e.b);
-    state.uniform(uGloss, m.gloss);
-    state.uniform(uTile, m.tile.x, m.tile.y);
-    state.bindTexture(outline ? gpu.white() : m.texture);
-    if (h && !outline) state.uniform(uHighlight, h->color.r, h->color.g, h->color.b, channel(h->tint));
-    else state.uniform(uHighlight, 0, 0, 0, 0);
+    state.uniform(p.emission, e.r, e.g, e.b);
+    const Color tint = h && !outline ? Color(h->color.r, h->color.g, h->color.b, channel(h->tint)) : Color(0, 0, 0, 0);
+    state.uniform(p.highlight, tint.r, tint.g, tint.b, tint.a);
+    if (v.textured) {
+      state.uniform(p.tile, m.tile.x, m.tile.y);
+      state.bindTexture(m.texture);
+    }
+    if (v.specular) {
+      state.uniform(p.specularSlope, specularSlope(m.gloss));
+      const Vec3 shine = surfaces.camera().lightColor * (m.gloss * 0.25f * (1 - tint.a));
+      state.uniform(p.specularColor, shine.x, shine.y, shine.z);
+    }
+  }
+
+  // The unlit, pictured variant with no emission or tint, for quads (their placement is a
+  // constant attribute value); the location of its colour.
+  GLint useFlatQuads() {
+    SurfaceVariant v;
+    v.textured = true;
+    const gl::SurfaceProgram& p = surfaces.use(state, v);
+    state.uniform(p.emission, 0, 0, 0);
+    state.uniform(p.highlight, 0, 0, 0, 0);
+    state.uniform(p.tile, 1, 1);
+    state.bindVertexArray(quadVao);
+    return p.color;
   }
 
   // `count` instances of an item's sub-mesh, their placements from instance `first` on.
@@ -452,7 +469,6 @@ struct RenderSystem::Impl {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (const DrawRun& run : runs) drawInstances(items[opaque[run.first].source], run.first, run.count, stats);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    state.useProgram(surface.id());
   }
 
   void opaqueState() {
@@ -468,7 +484,7 @@ struct RenderSystem::Impl {
     opaqueState();
     for (const DrawRun& run : runs) {
       const SurfaceItem& it = items[opaque[run.first].source];
-      applyMaterial(*it.state, it.highlight, false);
+      applyMaterial(it, false);
       drawInstances(it, run.first, run.count, stats);
     }
   }
@@ -495,7 +511,6 @@ struct RenderSystem::Impl {
               static_cast<float>(width) / static_cast<float>(height)});
     ++stats.drawCalls;
     opaqueState();
-    state.useProgram(surface.id());
   }
 
   // Highlight outlines: the back of a slightly larger shell shows around the object.
@@ -503,7 +518,7 @@ struct RenderSystem::Impl {
     state.cullSide(GL_FRONT);
     for (std::size_t n = 0; n < outlines.size(); ++n) {
       const SurfaceItem& it = items[outlines[n]];
-      applyMaterial(*it.state, it.highlight, true);
+      applyMaterial(it, true);
       drawInstances(it, outlineBase + n, 1, stats);
     }
     state.cullSide(GL_BACK);
@@ -515,7 +530,7 @@ struct RenderSystem::Impl {
     state.depthMask(false);
     for (std::size_t n = 0; n < blended.size(); ++n) {
       const SurfaceItem& it = items[blended[n]];
-      applyMaterial(*it.state, it.highlight, false);
+      applyMaterial(it, false);
       drawInstances(it, blendedBase + n, 1, stats);
     }
   }
@@ -525,6 +540,7 @@ struct RenderSystem::Impl {
   void drawShadows(Stats& stats) {
     const Frustum view = Frustum::fromViewProjection(viewProj);
     bool started = false;
+    GLint color = -1;
     for (ContactShadow* c : findObjectsOfType<ContactShadow>()) {
       if (!c->enabled()) continue;
       const auto p = c->patch();
@@ -537,17 +553,13 @@ struct RenderSystem::Impl {
         state.cullFace(false);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -4);
-        state.uniform(uLit, 0);
-        state.uniform(uEmission, 0, 0, 0);
-        state.uniform(uHighlight, 0, 0, 0, 0);
-        state.uniform(uTile, 1, 1);
+        color = useFlatQuads();
         state.bindTexture(gpu.texture(blob));
-        state.bindVertexArray(quadVao);
       }
       // The quad faces -z; a quarter turn about x lays it face up.
       placeQuad(glm::translate(Mat4(1), p->centre) * glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0)) *
                 glm::scale(Mat4(1), Vec3(p->size.x, p->size.y, 1)));
-      state.uniform(uColor, 0.0f, 0.0f, 0.0f, p->alpha);
+      state.uniform(color, 0.0f, 0.0f, 0.0f, p->alpha);
       glDrawArrays(GL_TRIANGLES, 0, 6);
       ++stats.drawCalls;
     }
@@ -566,16 +578,12 @@ struct RenderSystem::Impl {
   // Sprites and world texts: flat, unlit, both sides, blended, after the surfaces.
   void drawFlat(Stats& stats) {
     state.cullFace(false);
-    state.uniform(uLit, 0);
-    state.uniform(uEmission, 0, 0, 0);
-    state.uniform(uHighlight, 0, 0, 0, 0);
-    state.uniform(uTile, 1, 1);
-    state.bindVertexArray(quadVao);
+    const GLint color = useFlatQuads();
     for (SpriteRenderer* s : findObjectsOfType<SpriteRenderer>()) {
       if (!s->enabled() || !s->sprite) continue;
       const Vec2 size = s->size();
       placeQuad(s->transform().localToWorld() * glm::scale(Mat4(1), Vec3(size.x, size.y, 1)));
-      state.uniform(uColor, s->color.r, s->color.g, s->color.b, s->color.a);
+      state.uniform(color, s->color.r, s->color.g, s->color.b, s->color.a);
       state.bindTexture(gpu.texture(s->sprite));
       glDrawArrays(GL_TRIANGLES, 0, 6);
       ++stats.drawCalls;
@@ -592,7 +600,7 @@ struct RenderSystem::Impl {
       const Rect o = placeText(t->alignment, Rect{0, 0, 0, 0}, w, h);
       placeQuad(t->transform().localToWorld() * glm::translate(Mat4(1), Vec3(o.x + w * 0.5f, o.y + h * 0.5f, 0)) *
                 glm::scale(Mat4(1), Vec3(w, h, 1)));
-      state.uniform(uColor, t->color.r, t->color.g, t->color.b, t->color.a);
+      state.uniform(color, t->color.r, t->color.g, t->color.b, t->color.a);
       state.bindTexture(tex.texture);
       glDrawArrays(GL_TRIANGLES, 0, 6);
       ++stats.drawCalls;
