@@ -20,6 +20,7 @@
 #include "engine/render/gl/sky_pass.hpp"
 #include "engine/render/gl/surface_programs.hpp"
 #include "engine/render/gl/text_raster.hpp"
+#include "engine/render/overdraw_estimate.hpp"
 #include "engine/render/render_scale.hpp"
 #include "engine/render/room_portals.hpp"
 #include "engine/render/sky.hpp"
@@ -108,6 +109,7 @@ struct RenderSystem::Impl {
   GLuint quadVao = 0, quadVbo = 0;  // a unit quad for sprites and world text
   GLuint instanceVbo = 0;
   int width = 1280, height = 720;
+  int viewWidth = 1280, viewHeight = 720;  // of the 3D view this frame
   std::int64_t frames = 0;
 
   // Uniform locations.
@@ -123,6 +125,7 @@ struct RenderSystem::Impl {
   std::vector<std::size_t> outlines, blended;  // items
   std::vector<gl::InstanceData> instances;
   std::size_t outlineBase = 0, blendedBase = 0;
+  OverdrawEstimate overdraw;
   RankTable materialRanks, textureRanks, meshRanks, highlightRanks;
   UiGeometry uiGeometry;
   RoomCulling rooms;
@@ -206,6 +209,7 @@ struct RenderSystem::Impl {
       if (!small) w = width, h = height;
     }
     glViewport(0, 0, w, h);
+    viewWidth = w, viewHeight = h;
     const Color bg = cam ? cam->backgroundColor : Color(0.08f, 0.08f, 0.1f, 1);
     glClearColor(bg.r, bg.g, bg.b, 1);
     state.depthMask(true);
@@ -285,6 +289,7 @@ struct RenderSystem::Impl {
     blended.clear();
     for (RankTable* t : {&materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
     const Frustum view = Frustum::fromViewProjection(viewProj);
+    overdraw.begin(viewProj);
     const bool byRoom = lookIntoRooms(cam);
     skyHidden = byRoom && !outsideSeen();
     stillIndex.clear();
@@ -309,6 +314,7 @@ struct RenderSystem::Impl {
         }
       }
       ++stats.renderers;
+      overdraw.add(box);
       const float dist = glm::length(box.center - eye);
       if (mesh->baked && !h && mesh->subMeshes.size() == 1)
         if (const auto m = r->materialForSlot(0); m && materialState(*m).color.a >= 1) {
@@ -469,6 +475,25 @@ struct RenderSystem::Impl {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (const DrawRun& run : runs) drawInstances(items[opaque[run.first].source], run.first, run.count, stats);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+
+  // What the depth pass rule reads of the frame; the shading cost is the opaque triangles'
+  // mean.
+  DepthPassInputs overdrawInputs(Stats& stats) const {
+    DepthPassInputs in;
+    in.coverage = stats.coverage = overdraw.coverage();
+    in.covered = stats.covered = overdraw.covered();
+    double triangles = 0, cost = 0;
+    for (const DrawRun& run : runs) {
+      const SurfaceItem& it = items[opaque[run.first].source];
+      const double n = static_cast<double>(it.part.indexCount / 3 * run.count);
+      triangles += n;
+      cost += n * shadingCost(variantOf(*it.state, *it.mesh));
+    }
+    in.triangles = stats.opaqueTriangles = static_cast<int>(triangles);
+    in.shadingCost = triangles > 0 ? static_cast<float>(cost / triangles) : 1;
+    in.pixels = viewWidth * viewHeight;
+    return in;
   }
 
   void opaqueState() {
@@ -739,7 +764,9 @@ void RenderSystem::render() {
   if (cam) {
     g.setCamera(*cam);
     g.collectSurfaces(*cam, stats_);
-    if (depthPass_) g.drawDepth(stats_);
+    const DepthPassInputs frame = g.overdrawInputs(stats_);
+    stats_.depthPass = depthPass_ == DepthPass::On || (depthPass_ == DepthPass::Automatic && depthPassPays(frame));
+    if (stats_.depthPass) g.drawDepth(stats_);
     g.drawOpaque(stats_);
     g.drawSky(*cam, stats_);
     g.drawOutlines(stats_);

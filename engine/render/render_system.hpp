@@ -26,9 +26,11 @@ class RenderSystem : public System<RenderSystem> {
   // The share of the window's size the 3D view is drawn at, held to 0.25..1.
   void setRenderScale(float scale);
   float renderScale() const { return scale_; }
-  // The depth-only pass before the lit one (on by default; the picture is the same
-  // without it, only slower on a software renderer). For measuring.
-  void setDepthPass(bool on) { depthPass_ = on; }
+  // The depth-only pass before the lit one: the picture is the same either way, only the
+  // time differs. Automatic by default: drawn when the frame's surfaces overlap enough for
+  // it to pay (see depthPassPays); fixed on or off for measuring.
+  enum class DepthPass { Automatic, On, Off };
+  void setDepthPass(DepthPass mode) { depthPass_ = mode; }
   void render();
   // The last drawn picture, RGBA rows from the top.
   std::vector<std::uint8_t> readPixels(int& width, int& height) const;
@@ -41,6 +43,12 @@ class RenderSystem : public System<RenderSystem> {
     int culled = 0;     // mesh renderers outside the camera's view
     int roomCulled = 0;  // in the view, but in rooms the camera cannot see into
     int uiItems = 0;
+    // The opaque surfaces' screen rectangles summed (in screens), the share of the screen
+    // they cover, their triangles (see OverdrawEstimate), and whether the depth pass was drawn.
+    float coverage = 0;
+    float covered = 0;
+    int opaqueTriangles = 0;
+    bool depthPass = false;
   };
   const Stats& lastStats() const { return stats_; }
 
@@ -51,7 +59,7 @@ class RenderSystem : public System<RenderSystem> {
   Stats stats_;
   float scale_ = 1;
   bool attached_ = false;
-  bool depthPass_ = true;
+  DepthPass depthPass_ = DepthPass::Automatic;
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG; false when it cannot.
