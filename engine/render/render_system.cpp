@@ -18,6 +18,7 @@
 #include "engine/render/gl/gpu_resources.hpp"
 #include "engine/render/gl/scaled_target.hpp"
 #include "engine/render/gl/sky_pass.hpp"
+#include "engine/render/gl/stream_buffer.hpp"
 #include "engine/render/gl/surface_programs.hpp"
 #include "engine/render/gl/text_raster.hpp"
 #include "engine/render/overdraw_estimate.hpp"
@@ -65,6 +66,7 @@ struct MaterialState {
   Color emission;
   float gloss = 0;
   Vec2 tile{1, 1};
+  std::int64_t frame = -1;  // read for this frame
 };
 
 // The contact shadows' blob: black, its cover falling smoothly from the middle to the rim.
@@ -105,9 +107,10 @@ struct RenderSystem::Impl {
   gl::TextRaster text;
   gl::ScaledTarget scaled;
   gl::SkyPass sky;
-  GLuint uiVao = 0, uiVbo = 0;
+  GLuint uiVao = 0;
+  gl::StreamBuffer uiBuffer;
   GLuint quadVao = 0, quadVbo = 0;  // a unit quad for sprites and world text
-  GLuint instanceVbo = 0;
+  gl::StreamBuffer instanceBuffer;
   int width = 1280, height = 720;
   int viewWidth = 1280, viewHeight = 720;  // of the 3D view this frame
   std::int64_t frames = 0;
@@ -115,15 +118,22 @@ struct RenderSystem::Impl {
   // Uniform locations.
   GLint uDepthViewProj, uUiScreen, uUiTex;
 
-  // This frame's camera and surfaces; kept between frames to reuse their memory.
+  // This frame's camera and surfaces; kept between frames to reuse their memory, as are
+  // the lists of what the scene holds and the touch discs' corners.
   Mat4 viewProj{1};
   Vec3 eye{0};
   std::vector<SurfaceItem> items;
+  // Read again each frame, kept for as long as the batches are.
   std::unordered_map<const Material*, MaterialState> materials;
   std::vector<SurfaceDraw> opaque;
   std::vector<DrawRun> runs;
   std::vector<std::size_t> outlines, blended;  // items
   std::vector<gl::InstanceData> instances;
+  std::vector<MeshRenderer*> meshRenderers;
+  std::vector<ContactShadow*> contactShadows;
+  std::vector<SpriteRenderer*> spriteRenderers;
+  std::vector<Text3D*> texts;
+  std::vector<UiVertex> uiScratch;
   std::size_t outlineBase = 0, blendedBase = 0;
   OverdrawEstimate overdraw;
   RankTable materialRanks, textureRanks, meshRanks, highlightRanks;
@@ -147,10 +157,10 @@ struct RenderSystem::Impl {
   // after their last use.
   struct KeptBatch {
     StillBatch batch;
-    std::int64_t lastFrame = 0;
+    std::int64_t lastFrame = -1;
+    std::size_t group = 0;  // in stills, in its last frame
   };
   std::unordered_map<const Material*, KeptBatch> batches;
-  std::unordered_map<const Material*, std::size_t> stillIndex;
   std::size_t stillCount = 0;
 
   Impl() {
@@ -161,9 +171,8 @@ struct RenderSystem::Impl {
     uUiTex = ui.uniform("uTex");
 
     glGenVertexArrays(1, &uiVao);
-    glGenBuffers(1, &uiVbo);
     glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer.id());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
@@ -183,16 +192,12 @@ struct RenderSystem::Impl {
                  GL_STATIC_DRAW);
     gl::GpuResources::meshLayout();
     glBindVertexArray(0);
-
-    glGenBuffers(1, &instanceVbo);
   }
 
   ~Impl() {
-    glDeleteBuffers(1, &uiVbo);
     glDeleteVertexArrays(1, &uiVao);
     glDeleteBuffers(1, &quadVbo);
     glDeleteVertexArrays(1, &quadVao);
-    glDeleteBuffers(1, &instanceVbo);
   }
 
   // ---- the 3D view ----
@@ -266,8 +271,9 @@ struct RenderSystem::Impl {
 
   const MaterialState& materialState(const Material& m) {
     auto [it, added] = materials.try_emplace(&m);
-    if (added) {
+    if (it->second.frame != frames) {
       MaterialState& s = it->second;
+      s.frame = frames;
       s.texture = gpu.texture(m.mainTexture());
       s.textured = m.mainTexture() != nullptr;
       s.color = m.color();
@@ -283,7 +289,6 @@ struct RenderSystem::Impl {
   // blended ones far to near, and all their placements in one buffer.
   void collectSurfaces(const Camera& cam, Stats& stats) {
     items.clear();
-    materials.clear();
     opaque.clear();
     outlines.clear();
     blended.clear();
@@ -292,9 +297,9 @@ struct RenderSystem::Impl {
     overdraw.begin(viewProj);
     const bool byRoom = lookIntoRooms(cam);
     skyHidden = byRoom && !outsideSeen();
-    stillIndex.clear();
     stillCount = 0;
-    for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
+    findObjectsOfType(meshRenderers);
+    for (MeshRenderer* r : meshRenderers) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
       const Mat4 model = r->transform().localToWorld();
@@ -343,14 +348,20 @@ struct RenderSystem::Impl {
     state.forgetVertexArray();
 
     sortByState(opaque);
-    runs = instanceRuns(opaque, kMaxInstances);
-    std::stable_sort(blended.begin(), blended.end(),
-                     [&](std::size_t a, std::size_t b) { return items[a].distance > items[b].distance; });
+    instanceRuns(opaque, kMaxInstances, runs);
+    // Both lists hold items in the order they came, so the item breaks ties as a stable sort
+    // would, without the buffer one makes on every call.
+    std::sort(blended.begin(), blended.end(), [&](std::size_t a, std::size_t b) {
+      return items[a].distance != items[b].distance ? items[a].distance > items[b].distance : a < b;
+    });
     for (std::size_t i = 0; i < items.size(); ++i)
       if (items[i].highlight) outlines.push_back(i);
     // Opaque items were pushed before blended ones of the same renderer; outlines keep
     // the old order: every opaque one, then every blended one.
-    std::stable_partition(outlines.begin(), outlines.end(), [&](std::size_t i) { return items[i].state->color.a >= 1; });
+    std::sort(outlines.begin(), outlines.end(), [&](std::size_t a, std::size_t b) {
+      const bool ao = items[a].state->color.a >= 1, bo = items[b].state->color.a >= 1;
+      return ao != bo ? ao : a < b;
+    });
 
     instances.clear();
     for (const SurfaceDraw& d : opaque) instances.push_back(placement(items[d.source].model));
@@ -365,15 +376,15 @@ struct RenderSystem::Impl {
     blendedBase = instances.size();
     for (std::size_t i : blended) instances.push_back(placement(items[i].model));
     if (instances.empty()) return;
-    state.bindArrayBuffer(instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)), instances.data(),
-                 GL_STREAM_DRAW);
+    instanceBuffer.upload(state, instances.data(), instances.size() * sizeof(gl::InstanceData));
   }
 
   void addStill(const MeshRenderer& r, const std::shared_ptr<Mesh>& mesh, const Material& m, const Mat4& model,
                 float dist) {
-    auto [it, added] = stillIndex.try_emplace(&m, stillCount);
-    if (added) {
+    KeptBatch& kept = batches[&m];
+    if (kept.lastFrame != frames) {
+      kept.lastFrame = frames;
+      kept.group = stillCount;
       if (stills.size() <= stillCount) stills.emplace_back();
       StillGroup& g = stills[stillCount++];
       g.material = &m;
@@ -382,12 +393,10 @@ struct RenderSystem::Impl {
       g.single = mesh;
       g.singleModel = model;
       g.distance = dist;
-      KeptBatch& kept = batches[&m];
-      kept.lastFrame = frames;
       g.batch = &kept.batch;
       g.batch->begin();
     }
-    StillGroup& g = stills[it->second];
+    StillGroup& g = stills[kept.group];
     g.batch->add(mesh, model);
     g.distance = std::min(g.distance, dist);
   }
@@ -457,7 +466,7 @@ struct RenderSystem::Impl {
   // `count` instances of an item's sub-mesh, their placements from instance `first` on.
   void drawInstances(const SurfaceItem& it, std::size_t first, std::size_t count, Stats& stats) {
     state.bindVertexArray(it.mesh->vao);
-    state.bindArrayBuffer(instanceVbo);
+    state.bindArrayBuffer(instanceBuffer.id());
     gl::GpuResources::pointInstances(first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.part.indexCount), GL_UNSIGNED_INT,
                             byteOffset(static_cast<std::size_t>(it.part.firstIndex) * sizeof(std::uint32_t)),
@@ -566,7 +575,8 @@ struct RenderSystem::Impl {
     const Frustum view = Frustum::fromViewProjection(viewProj);
     bool started = false;
     GLint color = -1;
-    for (ContactShadow* c : findObjectsOfType<ContactShadow>()) {
+    findObjectsOfType(contactShadows);
+    for (ContactShadow* c : contactShadows) {
       if (!c->enabled()) continue;
       const auto p = c->patch();
       if (!p || !view.intersects(Bounds{p->centre, Vec3(p->size.x / 2, 0.01f, p->size.y / 2)})) continue;
@@ -604,7 +614,8 @@ struct RenderSystem::Impl {
   void drawFlat(Stats& stats) {
     state.cullFace(false);
     const GLint color = useFlatQuads();
-    for (SpriteRenderer* s : findObjectsOfType<SpriteRenderer>()) {
+    findObjectsOfType(spriteRenderers);
+    for (SpriteRenderer* s : spriteRenderers) {
       if (!s->enabled() || !s->sprite) continue;
       const Vec2 size = s->size();
       placeQuad(s->transform().localToWorld() * glm::scale(Mat4(1), Vec3(size.x, size.y, 1)));
@@ -613,7 +624,8 @@ struct RenderSystem::Impl {
       glDrawArrays(GL_TRIANGLES, 0, 6);
       ++stats.drawCalls;
     }
-    for (Text3D* t : findObjectsOfType<Text3D>()) {
+    findObjectsOfType(texts);
+    for (Text3D* t : texts) {
       if (!t->enabled() || t->text.empty() || t->fontSize <= 0) continue;
       // Drawn at a fixed pixel size and scaled, so far texts need no new textures.
       const int px = 64;
@@ -667,7 +679,8 @@ struct RenderSystem::Impl {
     if (auto* uis = UiSystem::find(&world); uis && uis->touchControls().visible()) {
       const auto l = TouchControls::layoutFor({static_cast<float>(width), static_cast<float>(height)});
       auto disc = [&](Vec2 c, float r, Color col) {
-        std::vector<UiVertex> v;
+        std::vector<UiVertex>& v = uiScratch;
+        v.clear();
         const int n = 40;
         for (int i = 0; i < n; ++i) {
           const float a0 = 6.2831853f * i / n, a1 = 6.2831853f * (i + 1) / n;
@@ -691,8 +704,9 @@ struct RenderSystem::Impl {
       auto arrow = [&](Vec2 at, float size, Color col) {
         const Vec2 left = at + Vec2(0, -1.0f) * size, right = at + Vec2(0.72f, -0.72f) * size;
         const Vec2 notch = at + Vec2(0.3f, -0.62f) * size;
-        uiGeometry.addSolid(atlas, white, {{at, {0, 0}, col}, {left, {0, 0}, col}, {notch, {0, 0}, col},
-                                           {at, {0, 0}, col}, {notch, {0, 0}, col}, {right, {0, 0}, col}});
+        uiScratch.assign({{at, {0, 0}, col}, {left, {0, 0}, col}, {notch, {0, 0}, col},
+                          {at, {0, 0}, col}, {notch, {0, 0}, col}, {right, {0, 0}, col}});
+        uiGeometry.addSolid(atlas, white, uiScratch);
       };
       arrow(tip + Vec2(-3, 4) * s, 42 * s, Color(0.05f, 0.05f, 0.08f, 0.9f));
       arrow(tip, 33 * s, pointer.pressing() ? Color(1, 0.85f, 0.2f, 1) : Color(1, 1, 1, 1));
@@ -711,9 +725,8 @@ struct RenderSystem::Impl {
     state.uniform(uUiScreen, static_cast<float>(width), static_cast<float>(height));
     state.uniform(uUiTex, 0);
     state.bindVertexArray(uiVao);
-    state.bindArrayBuffer(uiVbo);
     const auto& v = uiGeometry.vertices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+    uiBuffer.upload(state, v.data(), v.size() * sizeof(UiVertex));
     for (const UiBatch& b : uiGeometry.batches()) {
       state.bindTexture(b.texture);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
@@ -727,6 +740,7 @@ struct RenderSystem::Impl {
     text.endFrame();
     if (++frames % 300 == 0) {
       std::erase_if(batches, [&](const auto& kept) { return kept.second.lastFrame < frames - 300; });
+      std::erase_if(materials, [&](const auto& m) { return m.second.frame < frames - 300; });
       gpu.sweep();
     }
   }
