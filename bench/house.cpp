@@ -156,6 +156,7 @@ void renderHouse(benchmark::State& state, const Spot& spot, bool byRoom, engine:
     state.counters["coverage"] = stats.coverage;
     state.counters["covered"] = stats.covered;
     state.counters["triangles"] = stats.opaqueTriangles;
+    state.counters["shadingCost"] = stats.shadingCost;
     state.counters["depthPass"] = stats.depthPass;
     state.SetLabel(std::string(spot.label) + label);
   }

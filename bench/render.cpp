@@ -127,6 +127,7 @@ void renderBoxes(benchmark::State& state, engine::RenderSystem::DepthPass pass) 
     state.counters["coverage"] = render.lastStats().coverage;
     state.counters["covered"] = render.lastStats().covered;
     state.counters["triangles"] = render.lastStats().opaqueTriangles;
+    state.counters["shadingCost"] = render.lastStats().shadingCost;
     state.counters["depthPass"] = render.lastStats().depthPass;
   }
 }

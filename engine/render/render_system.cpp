@@ -500,7 +500,7 @@ struct RenderSystem::Impl {
       cost += n * shadingCost(variantOf(*it.state, *it.mesh));
     }
     in.triangles = stats.opaqueTriangles = static_cast<int>(triangles);
-    in.shadingCost = triangles > 0 ? static_cast<float>(cost / triangles) : 1;
+    in.shadingCost = stats.shadingCost = triangles > 0 ? static_cast<float>(cost / triangles) : 1;
     in.pixels = viewWidth * viewHeight;
     return in;
   }

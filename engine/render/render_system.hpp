@@ -43,11 +43,11 @@ class RenderSystem : public System<RenderSystem> {
     int culled = 0;     // mesh renderers outside the camera's view
     int roomCulled = 0;  // in the view, but in rooms the camera cannot see into
     int uiItems = 0;
-    // The opaque surfaces' screen rectangles summed (in screens), the share of the screen
-    // they cover, their triangles (see OverdrawEstimate), and whether the depth pass was drawn.
+    // What the depth pass rule read (see DepthPassInputs) and whether the pass was drawn.
     float coverage = 0;
     float covered = 0;
     int opaqueTriangles = 0;
+    float shadingCost = 0;
     bool depthPass = false;
   };
   const Stats& lastStats() const { return stats_; }
