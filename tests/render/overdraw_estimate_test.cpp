@@ -77,10 +77,10 @@ TEST(DepthPassRule, PicksTheFasterSideOfEveryMeasuredFrame) {
     bool pays;
   } cases[] = {
       {"2,000 small boxes", {0.3525f, 0.1299f, 24000, 1280 * 720, 3}, false},
-      {"the house from the garden", {3.9587f, 1, 10136, 1280 * 720, 3.79f}, true},
-      {"the house in the lounge", {4.1521f, 1, 5924, 1280 * 720, 3.66f}, true},
-      {"the house in the hall", {4.0392f, 1, 5766, 1280 * 720, 3.66f}, true},
-      {"the house in the lounge at half scale", {4.1521f, 1, 5924, 640 * 360, 3.66f}, true},
+      {"the house from the garden", {3.9587f, 1, 10136, 1280 * 720, 4.05f}, true},
+      {"the house in the lounge", {4.1521f, 1, 5924, 1280 * 720, 4.08f}, true},
+      {"the house in the hall", {4.0392f, 1, 5766, 1280 * 720, 3.80f}, true},
+      {"the house in the lounge at half scale", {4.1521f, 1, 5924, 640 * 360, 4.08f}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::depthPassPays(c.frame), c.pays) << c.what;
 }
