@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/headless.hpp"
+#include "app/heap_tuning.hpp"
 #include "app/overlay/ad_views.hpp"
 #include "app/overlay/unsaved_notice.hpp"
 #include "app/render_scale_choice.hpp"
@@ -101,6 +102,7 @@ class FramePace {
 
 int runWindowMode(const AppOptions& options) {
   std::string error;
+  tuneHeapForFrames();
   // The window outlives the session: the renderer's GL objects go with the world, first.
   auto window = engine::Window::open({options.windowWidth, options.windowHeight, options.fullscreen, "Renovo"}, error);
   if (!window) {

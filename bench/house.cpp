@@ -3,8 +3,9 @@
 // walking and looking, and one frame rendered at 1280x720 on Mesa's software renderer from
 // three places in the house, with its draw calls and frames per second: as it was drawn
 // before (the whole view, no depth pass) and as it is now (per room, the rooms the camera
-// sees into, after a depth pass, without what nearer walls hide), at render scale 1 and
-// 0.5; and the hiding's own work on the CPU from the same places.
+// sees into, the depth pass where it pays, without what nearer walls hide), at render scale
+// 1 and 0.5; as it is now with the depth pass fixed off and on; and the hiding's own work
+// on the CPU from the same places.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -125,7 +126,9 @@ void BM_HouseHeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HouseHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_HouseRenderFrame1280x720(benchmark::State& state) {
+// Renders the house from a spot until the benchmark has its figure.
+void renderHouse(benchmark::State& state, const Spot& spot, bool byRoom, engine::RenderSystem::DepthPass pass,
+                 int scalePercent, const std::string& label) {
   if (!display().ok) {
     state.SkipWithError("no display and Xvfb cannot start");
     return;
@@ -157,13 +160,11 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
       state.SkipWithError("the tutorial does not close");
       return;
     }
-    const Spot& spot = kSpots[state.range(0)];
-    const bool now = state.range(1) != 0;
-    render.setDepthPass(now);
-    render.setOcclusionCulling(now);
-    render.setRenderScale(static_cast<float>(state.range(2)) / 100);
+    render.setDepthPass(pass);
+    render.setOcclusionCulling(byRoom);
+    render.setRenderScale(static_cast<float>(scalePercent) / 100);
     placePlayer(spot);
-    if (!now)
+    if (!byRoom)
       if (GameObject* rooms = world.find("Room Portals")) rooms->setActive(false);
     world.runFrames(1);
     render.render();  // uploads and text textures
@@ -178,12 +179,38 @@ void BM_HouseRenderFrame1280x720(benchmark::State& state) {
     state.counters["roomCulled"] = stats.roomCulled;
     state.counters["occluded"] = stats.occluded;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(spot.label) + (now ? ", per room" : ", whole, as before"));
+    state.counters["coverage"] = stats.coverage;
+    state.counters["covered"] = stats.covered;
+    state.counters["triangles"] = stats.opaqueTriangles;
+    state.counters["shadingCost"] = stats.shadingCost;
+    state.counters["depthPass"] = stats.depthPass;
+    state.SetLabel(std::string(spot.label) + label);
   }
+}
+
+void BM_HouseRenderFrame1280x720(benchmark::State& state) {
+  using Pass = engine::RenderSystem::DepthPass;
+  const bool now = state.range(1) != 0;
+  renderHouse(state, kSpots[state.range(0)], now, now ? Pass::Automatic : Pass::Off, static_cast<int>(state.range(2)),
+              now ? ", per room" : ", whole, as before");
 }
 BENCHMARK(BM_HouseRenderFrame1280x720)
     ->ArgsProduct({{0, 1, 2}, {0, 1}, {100, 50}})
     ->ArgNames({"spot", "now", "scalePercent"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The frame as it is now with the depth pass fixed off (0) or on (1), against which the
+// automatic choice is checked.
+void BM_HouseDepthPass(benchmark::State& state) {
+  using Pass = engine::RenderSystem::DepthPass;
+  const bool on = state.range(1) != 0;
+  renderHouse(state, kSpots[state.range(0)], true, on ? Pass::On : Pass::Off, static_cast<int>(state.range(2)),
+              on ? ", per room, depth pass" : ", per room, no depth pass");
+}
+BENCHMARK(BM_HouseDepthPass)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {100, 50}})
+    ->ArgNames({"spot", "depthPass", "scalePercent"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

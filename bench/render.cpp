@@ -51,7 +51,7 @@ std::unique_ptr<engine::Window> benchWindow(benchmark::State& state, int width, 
   return window;
 }
 
-void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
+void renderBoxes(benchmark::State& state, engine::RenderSystem::DepthPass pass) {
   auto window = benchWindow(state, 1280, 720);
   if (!window) return;
   Log::setCaptureEnabled(false);
@@ -60,6 +60,7 @@ void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
     bench::buildBoxScene(world);
     auto& render = engine::RenderSystem::of(world);
     render.setViewport(window->drawableWidth(), window->drawableHeight());
+    render.setDepthPass(pass);
     render.render();  // uploads and text textures
     glFinish();
     for (auto _ : state) {
@@ -70,9 +71,25 @@ void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
     state.counters["culled"] = render.lastStats().culled;
     state.counters["occluded"] = render.lastStats().occluded;
     state.counters["uiItems"] = render.lastStats().uiItems;
+    state.counters["coverage"] = render.lastStats().coverage;
+    state.counters["covered"] = render.lastStats().covered;
+    state.counters["triangles"] = render.lastStats().opaqueTriangles;
+    state.counters["shadingCost"] = render.lastStats().shadingCost;
+    state.counters["depthPass"] = render.lastStats().depthPass;
   }
 }
+
+void BM_RenderFrame2000BoxesWithUi(benchmark::State& state) {
+  renderBoxes(state, engine::RenderSystem::DepthPass::Automatic);
+}
 BENCHMARK(BM_RenderFrame2000BoxesWithUi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the depth pass fixed off (0) or on (1), against which the automatic choice
+// is checked.
+void BM_RenderBoxesDepthPass(benchmark::State& state) {
+  renderBoxes(state, state.range(0) != 0 ? engine::RenderSystem::DepthPass::On : engine::RenderSystem::DepthPass::Off);
+}
+BENCHMARK(BM_RenderBoxesDepthPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The UI pass alone: no camera, so the frame is a clear and the 60 items.
 void BM_RenderUi60Items(benchmark::State& state) {

@@ -15,6 +15,11 @@ namespace renovo {
 class Scene;
 class Template;
 
+// Every live component of type T in the loaded scenes into `out`, emptied first (see the
+// form that returns them): a caller that asks every frame keeps its memory.
+template <class T>
+void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
+
 namespace engine {
 struct GameObjectAccess;
 }
@@ -104,12 +109,16 @@ class GameObject final : public Object {
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    for (auto* t : getComponents<T>()) out.push_back(t);
+    // As getComponents, without a list per object.
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
     for (Transform* c : transform_.children()) c->gameObject().collectInChildren<T>(out, includeInactive);
   }
 
   friend struct engine::GameObjectAccess;
   friend class Transform;
+  template <class T>
+  friend void findObjectsOfType(std::vector<T*>& out, bool includeInactive);
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
@@ -145,10 +154,14 @@ std::vector<T*> findObjectsOfType(bool includeInactive = false);
 std::vector<GameObject*> allRootObjects();
 
 template <class T>
+void findObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+  out.clear();
+  for (GameObject* root : allRootObjects()) root->collectInChildren<T>(out, includeInactive);
+}
+template <class T>
 std::vector<T*> findObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  for (GameObject* root : allRootObjects())
-    for (T* t : root->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  findObjectsOfType<T>(out, includeInactive);
   return out;
 }
 template <class T>

@@ -5,7 +5,6 @@
 // the renderer fills it, tests read it headless.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace renovo::engine {
@@ -21,16 +20,25 @@ struct SurfaceDraw {
   std::uint32_t highlight = 0;   // 0: none; a highlighted draw has its own tint
   float distance = 0;            // from the eye: among equal states the nearest go first
   std::size_t source = 0;        // the caller's own record of the draw
+  std::uint32_t order = 0;       // set by sortByState: the place it came in
 };
 
 // Numbers things in the order they are first asked for, from 1 (0 stays free for none).
+// Cleared every frame, it keeps its memory: an open table, at most half full.
 class RankTable {
  public:
   std::uint32_t of(const void* thing);
-  void clear() { ranks_.clear(); }
+  void clear();
 
  private:
-  std::unordered_map<const void*, std::uint32_t> ranks_;
+  struct Slot {
+    const void* thing = nullptr;
+    std::uint32_t rank = 0;
+  };
+  std::size_t home(const void* thing) const;
+  void grow();
+  std::vector<Slot> slots_;  // a power of two long
+  std::uint32_t count_ = 0;
 };
 
 // A run of sorted draws that one instanced call draws.
@@ -46,5 +54,7 @@ void sortByState(std::vector<SurfaceDraw>& draws);
 // Consecutive draws with the same state, mesh and sub-mesh, in runs of at most
 // `maxInstances`.
 std::vector<DrawRun> instanceRuns(const std::vector<SurfaceDraw>& sorted, std::size_t maxInstances);
+// The same into `out`, emptied first, for a caller that keeps its memory from frame to frame.
+void instanceRuns(const std::vector<SurfaceDraw>& sorted, std::size_t maxInstances, std::vector<DrawRun>& out);
 
 }  // namespace renovo::engine

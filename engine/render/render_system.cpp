@@ -18,13 +18,17 @@
 #include "engine/render/gl/gpu_resources.hpp"
 #include "engine/render/gl/scaled_target.hpp"
 #include "engine/render/gl/sky_pass.hpp"
+#include "engine/render/gl/stream_buffer.hpp"
+#include "engine/render/gl/surface_programs.hpp"
 #include "engine/render/gl/text_raster.hpp"
 #include "engine/render/occlusion_culling.hpp"
+#include "engine/render/overdraw_estimate.hpp"
 #include "engine/render/render_scale.hpp"
 #include "engine/render/room_portals.hpp"
 #include "engine/render/sky.hpp"
 #include "engine/render/stb.hpp"
 #include "engine/render/still_batch.hpp"
+#include "engine/render/surface_variant.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "platform/camera.hpp"
@@ -57,11 +61,13 @@ gl::InstanceData placement(const Mat4& model) {
 // What a material sets, read once a frame however many draws use it.
 struct MaterialState {
   GLuint texture = 0;
+  bool textured = false;  // a picture of its own, not the white one
   Color color;
   bool lit = false;
   Color emission;
   float gloss = 0;
   Vec2 tile{1, 1};
+  std::int64_t frame = -1;  // read for this frame
 };
 
 // The contact shadows' blob: black, its cover falling smoothly from the middle to the rim.
@@ -95,33 +101,43 @@ struct SurfaceItem {
 }  // namespace
 
 struct RenderSystem::Impl {
-  gl::Program surface, depth, ui;
+  gl::Program depth, ui;
+  gl::SurfacePrograms surfaces;
   gl::StateCache state;
   gl::GpuResources gpu;
   gl::TextRaster text;
   gl::ScaledTarget scaled;
   gl::SkyPass sky;
-  GLuint uiVao = 0, uiVbo = 0;
+  GLuint uiVao = 0;
+  gl::StreamBuffer uiBuffer;
   GLuint quadVao = 0, quadVbo = 0;  // a unit quad for sprites and world text
-  GLuint instanceVbo = 0;
+  gl::StreamBuffer instanceBuffer;
   int width = 1280, height = 720;
+  int viewWidth = 1280, viewHeight = 720;  // of the 3D view this frame
   std::int64_t frames = 0;
 
   // Uniform locations.
-  GLint uViewProj, uTile, uColor, uLit, uLightDir, uLightColor, uAmbient, uEmission, uHighlight, uCameraPos, uGloss,
-      uTex, uDepthViewProj, uUiScreen, uUiTex;
+  GLint uDepthViewProj, uUiScreen, uUiTex;
 
-  // This frame's camera and surfaces; kept between frames to reuse their memory.
+  // This frame's camera and surfaces; kept between frames to reuse their memory, as are
+  // the lists of what the scene holds and the touch discs' corners.
   Mat4 viewProj{1};
   Vec3 eye{0};
   std::vector<SurfaceItem> items;
+  // Read again each frame, kept for as long as the batches are.
   std::unordered_map<const Material*, MaterialState> materials;
   std::vector<SurfaceDraw> opaque;
   std::vector<DrawRun> runs;
   std::vector<std::size_t> outlines, blended;  // items
   std::vector<gl::InstanceData> instances;
+  std::vector<MeshRenderer*> meshRenderers;
+  std::vector<ContactShadow*> contactShadows;
+  std::vector<SpriteRenderer*> spriteRenderers;
+  std::vector<Text3D*> texts;
+  std::vector<UiVertex> uiScratch;
   std::size_t outlineBase = 0, blendedBase = 0;
-  RankTable shaderRanks, materialRanks, textureRanks, meshRanks, highlightRanks;
+  OverdrawEstimate overdraw;
+  RankTable materialRanks, textureRanks, meshRanks, highlightRanks;
   UiGeometry uiGeometry;
   RoomCulling rooms;
   // This frame's renderers in view and in rooms seen, before nearer surfaces hide some.
@@ -152,37 +168,22 @@ struct RenderSystem::Impl {
   // after their last use.
   struct KeptBatch {
     StillBatch batch;
-    std::int64_t lastFrame = 0;
+    std::int64_t lastFrame = -1;
+    std::size_t group = 0;  // in stills, in its last frame
   };
   std::unordered_map<const Material*, KeptBatch> batches;
-  std::unordered_map<const Material*, std::size_t> stillIndex;
   std::size_t stillCount = 0;
 
   Impl() {
-    surface.build(gl::kSurfaceVertex, gl::kSurfaceFragment, "surface");
     depth.build(gl::kDepthVertex, gl::kDepthFragment, "depth");
     ui.build(gl::kUiVertex, gl::kUiFragment, "ui");
-    auto u = [&](const char* n) { return surface.uniform(n); };
-    uViewProj = u("uViewProj");
-    uTile = u("uTile");
-    uColor = u("uColor");
-    uLit = u("uLit");
-    uLightDir = u("uLightDir");
-    uLightColor = u("uLightColor");
-    uAmbient = u("uAmbient");
-    uEmission = u("uEmission");
-    uHighlight = u("uHighlight");
-    uCameraPos = u("uCameraPos");
-    uGloss = u("uGloss");
-    uTex = u("uTex");
     uDepthViewProj = depth.uniform("uViewProj");
     uUiScreen = ui.uniform("uScreen");
     uUiTex = ui.uniform("uTex");
 
     glGenVertexArrays(1, &uiVao);
-    glGenBuffers(1, &uiVbo);
     glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer.id());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
@@ -202,16 +203,12 @@ struct RenderSystem::Impl {
                  GL_STATIC_DRAW);
     gl::GpuResources::meshLayout();
     glBindVertexArray(0);
-
-    glGenBuffers(1, &instanceVbo);
   }
 
   ~Impl() {
-    glDeleteBuffers(1, &uiVbo);
     glDeleteVertexArrays(1, &uiVao);
     glDeleteBuffers(1, &quadVbo);
     glDeleteVertexArrays(1, &quadVao);
-    glDeleteBuffers(1, &instanceVbo);
   }
 
   // ---- the 3D view ----
@@ -228,6 +225,7 @@ struct RenderSystem::Impl {
       if (!small) w = width, h = height;
     }
     glViewport(0, 0, w, h);
+    viewWidth = w, viewHeight = h;
     const Color bg = cam ? cam->backgroundColor : Color(0.08f, 0.08f, 0.1f, 1);
     glClearColor(bg.r, bg.g, bg.b, 1);
     state.depthMask(true);
@@ -247,21 +245,16 @@ struct RenderSystem::Impl {
     eye = cam.transform().position();
     state.useProgram(depth.id());
     glUniformMatrix4fv(uDepthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    state.useProgram(surface.id());
-    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    state.uniform(uTex, 0);
-    state.uniform(uCameraPos, eye.x, eye.y, eye.z);
+    gl::SurfaceCamera c;
+    c.viewProj = viewProj;
+    c.eye = eye;
     const Color ambient = RenderSettings::ambientLight();
-    state.uniform(uAmbient, ambient.r, ambient.g, ambient.b);
+    c.ambient = Vec3(ambient.r, ambient.g, ambient.b);
     if (Light* sun = RenderSettings::sun()) {
-      const Vec3 d = glm::normalize(sun->direction());
-      state.uniform(uLightDir, d.x, d.y, d.z);
-      state.uniform(uLightColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                    sun->color.b * sun->intensity);
-    } else {
-      state.uniform(uLightDir, 0, -1, 0);
-      state.uniform(uLightColor, 0, 0, 0);
+      c.lightDir = glm::normalize(sun->direction());
+      c.lightColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity;
     }
+    surfaces.setCamera(c);
   }
 
   // Finds the rooms the camera can see into; false when the whole view is drawn (no
@@ -289,9 +282,11 @@ struct RenderSystem::Impl {
 
   const MaterialState& materialState(const Material& m) {
     auto [it, added] = materials.try_emplace(&m);
-    if (added) {
+    if (it->second.frame != frames) {
       MaterialState& s = it->second;
+      s.frame = frames;
       s.texture = gpu.texture(m.mainTexture());
+      s.textured = m.mainTexture() != nullptr;
       s.color = m.color();
       s.lit = m.shader().lit();
       s.emission = m.getColor("_EmissionColor");
@@ -305,18 +300,18 @@ struct RenderSystem::Impl {
   // blended ones far to near, and all their placements in one buffer.
   void collectSurfaces(const Camera& cam, Stats& stats) {
     items.clear();
-    materials.clear();
     opaque.clear();
     outlines.clear();
     blended.clear();
-    for (RankTable* t : {&shaderRanks, &materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
+    for (RankTable* t : {&materialRanks, &textureRanks, &meshRanks, &highlightRanks}) t->clear();
     const Frustum view = Frustum::fromViewProjection(viewProj);
+    overdraw.begin(viewProj);
     const bool byRoom = lookIntoRooms(cam);
     skyHidden = byRoom && !outsideSeen();
-    stillIndex.clear();
     stillCount = 0;
     shown.clear();
-    for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
+    findObjectsOfType(meshRenderers);
+    for (MeshRenderer* r : meshRenderers) {
       const auto& mesh = r->mesh();
       if (!r->enabled() || !mesh || mesh->indices.empty()) continue;
       const Mat4 model = r->transform().localToWorld();
@@ -347,6 +342,7 @@ struct RenderSystem::Impl {
       const Bounds& box = v.box;
       const Highlight* h = v.highlight;
       ++stats.renderers;
+      overdraw.add(box);
       const float dist = glm::length(box.center - eye);
       if (mesh->baked && !h && mesh->subMeshes.size() == 1)
         if (const auto m = r->materialForSlot(0); m && materialState(*m).color.a >= 1) {
@@ -363,7 +359,7 @@ struct RenderSystem::Impl {
         if (ms.color.a < 1) {
           blended.push_back(index);
         } else {
-          opaque.push_back({shaderRanks.of(&m->shader()), materialRanks.of(m.get()),
+          opaque.push_back({variantRank(ms, *gm), materialRanks.of(m.get()),
                             textureRanks.of(asKey(ms.texture)), meshRanks.of(gm), mesh->subMeshes[s].firstIndex,
                             highlightRanks.of(h), dist, index});
         }
@@ -375,14 +371,20 @@ struct RenderSystem::Impl {
     state.forgetVertexArray();
 
     sortByState(opaque);
-    runs = instanceRuns(opaque, kMaxInstances);
-    std::stable_sort(blended.begin(), blended.end(),
-                     [&](std::size_t a, std::size_t b) { return items[a].distance > items[b].distance; });
+    instanceRuns(opaque, kMaxInstances, runs);
+    // Both lists hold items in the order they came, so the item breaks ties as a stable sort
+    // would, without the buffer one makes on every call.
+    std::sort(blended.begin(), blended.end(), [&](std::size_t a, std::size_t b) {
+      return items[a].distance != items[b].distance ? items[a].distance > items[b].distance : a < b;
+    });
     for (std::size_t i = 0; i < items.size(); ++i)
       if (items[i].highlight) outlines.push_back(i);
     // Opaque items were pushed before blended ones of the same renderer; outlines keep
     // the old order: every opaque one, then every blended one.
-    std::stable_partition(outlines.begin(), outlines.end(), [&](std::size_t i) { return items[i].state->color.a >= 1; });
+    std::sort(outlines.begin(), outlines.end(), [&](std::size_t a, std::size_t b) {
+      const bool ao = items[a].state->color.a >= 1, bo = items[b].state->color.a >= 1;
+      return ao != bo ? ao : a < b;
+    });
 
     instances.clear();
     for (const SurfaceDraw& d : opaque) instances.push_back(placement(items[d.source].model));
@@ -397,9 +399,7 @@ struct RenderSystem::Impl {
     blendedBase = instances.size();
     for (std::size_t i : blended) instances.push_back(placement(items[i].model));
     if (instances.empty()) return;
-    state.bindArrayBuffer(instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)), instances.data(),
-                 GL_STREAM_DRAW);
+    instanceBuffer.upload(state, instances.data(), instances.size() * sizeof(gl::InstanceData));
   }
 
   // The largest opaque surfaces in view, for hiding what lies behind them.
@@ -421,8 +421,10 @@ struct RenderSystem::Impl {
 
   void addStill(const MeshRenderer& r, const std::shared_ptr<Mesh>& mesh, const Material& m, const Mat4& model,
                 float dist) {
-    auto [it, added] = stillIndex.try_emplace(&m, stillCount);
-    if (added) {
+    KeptBatch& kept = batches[&m];
+    if (kept.lastFrame != frames) {
+      kept.lastFrame = frames;
+      kept.group = stillCount;
       if (stills.size() <= stillCount) stills.emplace_back();
       StillGroup& g = stills[stillCount++];
       g.material = &m;
@@ -431,12 +433,10 @@ struct RenderSystem::Impl {
       g.single = mesh;
       g.singleModel = model;
       g.distance = dist;
-      KeptBatch& kept = batches[&m];
-      kept.lastFrame = frames;
       g.batch = &kept.batch;
       g.batch->begin();
     }
-    StillGroup& g = stills[it->second];
+    StillGroup& g = stills[kept.group];
     g.batch->add(mesh, model);
     g.distance = std::min(g.distance, dist);
   }
@@ -451,30 +451,62 @@ struct RenderSystem::Impl {
       const std::size_t index = items.size();
       items.push_back({g.first, gm, mesh->subMeshes[0], g.material, g.state, lone ? g.singleModel : Mat4(1), nullptr,
                        g.distance});
-      opaque.push_back({shaderRanks.of(&g.material->shader()), materialRanks.of(g.material),
+      opaque.push_back({variantRank(*g.state, *gm), materialRanks.of(g.material),
                         textureRanks.of(asKey(g.state->texture)), meshRanks.of(gm), mesh->subMeshes[0].firstIndex,
                         highlightRanks.of(nullptr), g.distance, index});
       g.single.reset();
     }
   }
 
-  void applyMaterial(const MaterialState& m, const Highlight* h, bool outline) {
+  static SurfaceVariant variantOf(const MaterialState& m, const gl::GpuMesh& mesh) {
+    return surfaceVariantFor(m.lit, m.gloss, m.textured, mesh.flat);
+  }
+  // Draws sort by variant first: each is a program of its own. From 1; 0 stays free for none.
+  static std::uint32_t variantRank(const MaterialState& m, const gl::GpuMesh& mesh) {
+    return static_cast<std::uint32_t>(variantOf(m, mesh).index() + 1);
+  }
+
+  // Makes the program the item's variant needs current and sets what its material gives it.
+  void applyMaterial(const SurfaceItem& it, bool outline) {
+    const MaterialState& m = *it.state;
+    const Highlight* h = it.highlight;
+    // An outline is its highlight's colour alone.
+    const SurfaceVariant v = outline ? SurfaceVariant{} : variantOf(m, *it.mesh);
+    const gl::SurfaceProgram& p = surfaces.use(state, v);
     const Color c = outline && h ? h->color : m.color;
-    state.uniform(uColor, c.r, c.g, c.b, c.a);
-    state.uniform(uLit, !outline && m.lit ? 1 : 0);
+    state.uniform(p.color, c.r, c.g, c.b, c.a);
     const Color e = outline ? Color(0, 0, 0, 0) : m.emission;
-    state.uniform(uEmission, e.r, e.g, e.b);
-    state.uniform(uGloss, m.gloss);
-    state.uniform(uTile, m.tile.x, m.tile.y);
-    state.bindTexture(outline ? gpu.white() : m.texture);
-    if (h && !outline) state.uniform(uHighlight, h->color.r, h->color.g, h->color.b, channel(h->tint));
-    else state.uniform(uHighlight, 0, 0, 0, 0);
+    state.uniform(p.emission, e.r, e.g, e.b);
+    const Color tint = h && !outline ? Color(h->color.r, h->color.g, h->color.b, channel(h->tint)) : Color(0, 0, 0, 0);
+    state.uniform(p.highlight, tint.r, tint.g, tint.b, tint.a);
+    if (v.textured) {
+      state.uniform(p.tile, m.tile.x, m.tile.y);
+      state.bindTexture(m.texture);
+    }
+    if (v.specular) {
+      state.uniform(p.specularSlope, specularSlope(m.gloss));
+      const Vec3 shine = surfaces.camera().lightColor * (m.gloss * 0.25f * (1 - tint.a));
+      state.uniform(p.specularColor, shine.x, shine.y, shine.z);
+    }
+  }
+
+  // The unlit, pictured variant with no emission or tint, for quads (their placement is a
+  // constant attribute value); the location of its colour.
+  GLint useFlatQuads() {
+    SurfaceVariant v;
+    v.textured = true;
+    const gl::SurfaceProgram& p = surfaces.use(state, v);
+    state.uniform(p.emission, 0, 0, 0);
+    state.uniform(p.highlight, 0, 0, 0, 0);
+    state.uniform(p.tile, 1, 1);
+    state.bindVertexArray(quadVao);
+    return p.color;
   }
 
   // `count` instances of an item's sub-mesh, their placements from instance `first` on.
   void drawInstances(const SurfaceItem& it, std::size_t first, std::size_t count, Stats& stats) {
     state.bindVertexArray(it.mesh->vao);
-    state.bindArrayBuffer(instanceVbo);
+    state.bindArrayBuffer(instanceBuffer.id());
     gl::GpuResources::pointInstances(first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.part.indexCount), GL_UNSIGNED_INT,
                             byteOffset(static_cast<std::size_t>(it.part.firstIndex) * sizeof(std::uint32_t)),
@@ -492,7 +524,25 @@ struct RenderSystem::Impl {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (const DrawRun& run : runs) drawInstances(items[opaque[run.first].source], run.first, run.count, stats);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    state.useProgram(surface.id());
+  }
+
+  // What the depth pass rule reads of the frame; the shading cost is the opaque triangles'
+  // mean.
+  DepthPassInputs overdrawInputs(Stats& stats) const {
+    DepthPassInputs in;
+    in.coverage = stats.coverage = overdraw.coverage();
+    in.covered = stats.covered = overdraw.covered();
+    double triangles = 0, cost = 0;
+    for (const DrawRun& run : runs) {
+      const SurfaceItem& it = items[opaque[run.first].source];
+      const double n = static_cast<double>(it.part.indexCount / 3 * run.count);
+      triangles += n;
+      cost += n * shadingCost(variantOf(*it.state, *it.mesh));
+    }
+    in.triangles = stats.opaqueTriangles = static_cast<int>(triangles);
+    in.shadingCost = stats.shadingCost = triangles > 0 ? static_cast<float>(cost / triangles) : 1;
+    in.pixels = viewWidth * viewHeight;
+    return in;
   }
 
   void opaqueState() {
@@ -508,7 +558,7 @@ struct RenderSystem::Impl {
     opaqueState();
     for (const DrawRun& run : runs) {
       const SurfaceItem& it = items[opaque[run.first].source];
-      applyMaterial(*it.state, it.highlight, false);
+      applyMaterial(it, false);
       drawInstances(it, run.first, run.count, stats);
     }
   }
@@ -535,7 +585,6 @@ struct RenderSystem::Impl {
               static_cast<float>(width) / static_cast<float>(height)});
     ++stats.drawCalls;
     opaqueState();
-    state.useProgram(surface.id());
   }
 
   // Highlight outlines: the back of a slightly larger shell shows around the object.
@@ -543,7 +592,7 @@ struct RenderSystem::Impl {
     state.cullSide(GL_FRONT);
     for (std::size_t n = 0; n < outlines.size(); ++n) {
       const SurfaceItem& it = items[outlines[n]];
-      applyMaterial(*it.state, it.highlight, true);
+      applyMaterial(it, true);
       drawInstances(it, outlineBase + n, 1, stats);
     }
     state.cullSide(GL_BACK);
@@ -555,7 +604,7 @@ struct RenderSystem::Impl {
     state.depthMask(false);
     for (std::size_t n = 0; n < blended.size(); ++n) {
       const SurfaceItem& it = items[blended[n]];
-      applyMaterial(*it.state, it.highlight, false);
+      applyMaterial(it, false);
       drawInstances(it, blendedBase + n, 1, stats);
     }
   }
@@ -565,7 +614,9 @@ struct RenderSystem::Impl {
   void drawShadows(Stats& stats) {
     const Frustum view = Frustum::fromViewProjection(viewProj);
     bool started = false;
-    for (ContactShadow* c : findObjectsOfType<ContactShadow>()) {
+    GLint color = -1;
+    findObjectsOfType(contactShadows);
+    for (ContactShadow* c : contactShadows) {
       if (!c->enabled()) continue;
       const auto p = c->patch();
       if (!p || !view.intersects(Bounds{p->centre, Vec3(p->size.x / 2, 0.01f, p->size.y / 2)})) continue;
@@ -577,17 +628,13 @@ struct RenderSystem::Impl {
         state.cullFace(false);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -4);
-        state.uniform(uLit, 0);
-        state.uniform(uEmission, 0, 0, 0);
-        state.uniform(uHighlight, 0, 0, 0, 0);
-        state.uniform(uTile, 1, 1);
+        color = useFlatQuads();
         state.bindTexture(gpu.texture(blob));
-        state.bindVertexArray(quadVao);
       }
       // The quad faces -z; a quarter turn about x lays it face up.
       placeQuad(glm::translate(Mat4(1), p->centre) * glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0)) *
                 glm::scale(Mat4(1), Vec3(p->size.x, p->size.y, 1)));
-      state.uniform(uColor, 0.0f, 0.0f, 0.0f, p->alpha);
+      state.uniform(color, 0.0f, 0.0f, 0.0f, p->alpha);
       glDrawArrays(GL_TRIANGLES, 0, 6);
       ++stats.drawCalls;
     }
@@ -606,21 +653,19 @@ struct RenderSystem::Impl {
   // Sprites and world texts: flat, unlit, both sides, blended, after the surfaces.
   void drawFlat(Stats& stats) {
     state.cullFace(false);
-    state.uniform(uLit, 0);
-    state.uniform(uEmission, 0, 0, 0);
-    state.uniform(uHighlight, 0, 0, 0, 0);
-    state.uniform(uTile, 1, 1);
-    state.bindVertexArray(quadVao);
-    for (SpriteRenderer* s : findObjectsOfType<SpriteRenderer>()) {
+    const GLint color = useFlatQuads();
+    findObjectsOfType(spriteRenderers);
+    for (SpriteRenderer* s : spriteRenderers) {
       if (!s->enabled() || !s->sprite) continue;
       const Vec2 size = s->size();
       placeQuad(s->transform().localToWorld() * glm::scale(Mat4(1), Vec3(size.x, size.y, 1)));
-      state.uniform(uColor, s->color.r, s->color.g, s->color.b, s->color.a);
+      state.uniform(color, s->color.r, s->color.g, s->color.b, s->color.a);
       state.bindTexture(gpu.texture(s->sprite));
       glDrawArrays(GL_TRIANGLES, 0, 6);
       ++stats.drawCalls;
     }
-    for (Text3D* t : findObjectsOfType<Text3D>()) {
+    findObjectsOfType(texts);
+    for (Text3D* t : texts) {
       if (!t->enabled() || t->text.empty() || t->fontSize <= 0) continue;
       // Drawn at a fixed pixel size and scaled, so far texts need no new textures.
       const int px = 64;
@@ -632,7 +677,7 @@ struct RenderSystem::Impl {
       const Rect o = placeText(t->alignment, Rect{0, 0, 0, 0}, w, h);
       placeQuad(t->transform().localToWorld() * glm::translate(Mat4(1), Vec3(o.x + w * 0.5f, o.y + h * 0.5f, 0)) *
                 glm::scale(Mat4(1), Vec3(w, h, 1)));
-      state.uniform(uColor, t->color.r, t->color.g, t->color.b, t->color.a);
+      state.uniform(color, t->color.r, t->color.g, t->color.b, t->color.a);
       state.bindTexture(tex.texture);
       glDrawArrays(GL_TRIANGLES, 0, 6);
       ++stats.drawCalls;
@@ -674,7 +719,8 @@ struct RenderSystem::Impl {
     if (auto* uis = UiSystem::find(&world); uis && uis->touchControls().visible()) {
       const auto l = TouchControls::layoutFor({static_cast<float>(width), static_cast<float>(height)});
       auto disc = [&](Vec2 c, float r, Color col) {
-        std::vector<UiVertex> v;
+        std::vector<UiVertex>& v = uiScratch;
+        v.clear();
         const int n = 40;
         for (int i = 0; i < n; ++i) {
           const float a0 = 6.2831853f * i / n, a1 = 6.2831853f * (i + 1) / n;
@@ -698,8 +744,9 @@ struct RenderSystem::Impl {
       auto arrow = [&](Vec2 at, float size, Color col) {
         const Vec2 left = at + Vec2(0, -1.0f) * size, right = at + Vec2(0.72f, -0.72f) * size;
         const Vec2 notch = at + Vec2(0.3f, -0.62f) * size;
-        uiGeometry.addSolid(atlas, white, {{at, {0, 0}, col}, {left, {0, 0}, col}, {notch, {0, 0}, col},
-                                           {at, {0, 0}, col}, {notch, {0, 0}, col}, {right, {0, 0}, col}});
+        uiScratch.assign({{at, {0, 0}, col}, {left, {0, 0}, col}, {notch, {0, 0}, col},
+                          {at, {0, 0}, col}, {notch, {0, 0}, col}, {right, {0, 0}, col}});
+        uiGeometry.addSolid(atlas, white, uiScratch);
       };
       arrow(tip + Vec2(-3, 4) * s, 42 * s, Color(0.05f, 0.05f, 0.08f, 0.9f));
       arrow(tip, 33 * s, pointer.pressing() ? Color(1, 0.85f, 0.2f, 1) : Color(1, 1, 1, 1));
@@ -718,9 +765,8 @@ struct RenderSystem::Impl {
     state.uniform(uUiScreen, static_cast<float>(width), static_cast<float>(height));
     state.uniform(uUiTex, 0);
     state.bindVertexArray(uiVao);
-    state.bindArrayBuffer(uiVbo);
     const auto& v = uiGeometry.vertices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+    uiBuffer.upload(state, v.data(), v.size() * sizeof(UiVertex));
     for (const UiBatch& b : uiGeometry.batches()) {
       state.bindTexture(b.texture);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
@@ -734,6 +780,7 @@ struct RenderSystem::Impl {
     text.endFrame();
     if (++frames % 300 == 0) {
       std::erase_if(batches, [&](const auto& kept) { return kept.second.lastFrame < frames - 300; });
+      std::erase_if(materials, [&](const auto& m) { return m.second.frame < frames - 300; });
       gpu.sweep();
     }
   }
@@ -773,7 +820,9 @@ void RenderSystem::render() {
   if (cam) {
     g.setCamera(*cam);
     g.collectSurfaces(*cam, stats_);
-    if (depthPass_) g.drawDepth(stats_);
+    const DepthPassInputs frame = g.overdrawInputs(stats_);
+    stats_.depthPass = depthPass_ == DepthPass::On || (depthPass_ == DepthPass::Automatic && depthPassPays(frame));
+    if (stats_.depthPass) g.drawDepth(stats_);
     g.drawOpaque(stats_);
     g.drawSky(*cam, stats_);
     g.drawOutlines(stats_);

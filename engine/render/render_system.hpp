@@ -26,9 +26,11 @@ class RenderSystem : public System<RenderSystem> {
   // The share of the window's size the 3D view is drawn at, held to 0.25..1.
   void setRenderScale(float scale);
   float renderScale() const { return scale_; }
-  // The depth-only pass before the lit one (on by default; the picture is the same
-  // without it, only slower on a software renderer). For measuring.
-  void setDepthPass(bool on) { depthPass_ = on; }
+  // The depth-only pass before the lit one: the picture is the same either way, only the
+  // time differs. Automatic by default: drawn when the frame's surfaces overlap enough for
+  // it to pay (see depthPassPays); fixed on or off for measuring.
+  enum class DepthPass { Automatic, On, Off };
+  void setDepthPass(DepthPass mode) { depthPass_ = mode; }
   // Skipping what nearer large surfaces hide (on by default; the picture is the same
   // without it). For measuring.
   void setOcclusionCulling(bool on);
@@ -45,6 +47,12 @@ class RenderSystem : public System<RenderSystem> {
     int roomCulled = 0;  // in the view, but in rooms the camera cannot see into
     int occluded = 0;  // in the view, but behind nearer large surfaces
     int uiItems = 0;
+    // What the depth pass rule read (see DepthPassInputs) and whether the pass was drawn.
+    float coverage = 0;
+    float covered = 0;
+    int opaqueTriangles = 0;
+    float shadingCost = 0;
+    bool depthPass = false;
   };
   const Stats& lastStats() const { return stats_; }
 
@@ -55,7 +63,7 @@ class RenderSystem : public System<RenderSystem> {
   Stats stats_;
   float scale_ = 1;
   bool attached_ = false;
-  bool depthPass_ = true;
+  DepthPass depthPass_ = DepthPass::Automatic;
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG; false when it cannot.

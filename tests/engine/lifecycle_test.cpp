@@ -178,3 +178,32 @@ TEST_F(Lifecycle, KeptObjectsSurviveASceneChange) {
 }  // namespace
 
 }  // namespace renovo::test
+
+namespace renovo::test {
+namespace {
+
+class FindingObjects : public WorldTest {};
+
+TEST_F(FindingObjects, TheListFormDropsWhatItHeldAndFindsWhatTheReturnedFormFinds) {
+  GameObject* a = make("a");
+  GameObject* inactive = make("inactive");
+  GameObject* child = make("child", &a->transform());
+  Recorder* r1 = recorder(a, "r1");
+  Recorder* r2 = recorder(child, "r2");
+  Recorder* r3 = recorder(child, "r3");
+  Recorder* hidden = recorder(inactive, "hidden");
+  inactive->setActive(false);
+  std::vector<Recorder*> found{hidden, hidden};  // last frame's, to be dropped
+  findObjectsOfType(found);
+  EXPECT_EQ(found, (std::vector<Recorder*>{r1, r2, r3}));
+  EXPECT_EQ(found, findObjectsOfType<Recorder>());
+  findObjectsOfType(found, true);
+  EXPECT_EQ(found, findObjectsOfType<Recorder>(true));
+  EXPECT_EQ(found.size(), 4u);
+  destroy(r2);
+  findObjectsOfType(found);
+  EXPECT_EQ(found, (std::vector<Recorder*>{r1, r3})) << "a destroyed component is not found";
+}
+
+}  // namespace
+}  // namespace renovo::test

@@ -52,6 +52,32 @@ TEST(DrawOrder, RanksNumberThingsInTheOrderFirstAskedForAndNullIsNone) {
   EXPECT_EQ(ranks.of(&a), 1u);
 }
 
+TEST(DrawOrder, RanksHoldForManyThingsAndStartAfreshAfterEachClear) {
+  // More than the table first makes room for, so that it grows while ranks are taken.
+  std::vector<int> things(1000);
+  engine::RankTable ranks;
+  for (int round = 0; round < 2; ++round) {
+    // The second round asks in the opposite order: ranks follow the asking, not the address.
+    for (std::size_t i = 0; i < things.size(); ++i) {
+      const std::size_t k = round == 0 ? i : things.size() - 1 - i;
+      ASSERT_EQ(ranks.of(&things[k]), i + 1) << "round " << round << ", thing " << k;
+    }
+    for (std::size_t i = 0; i < things.size(); ++i) {
+      const std::size_t k = round == 0 ? i : things.size() - 1 - i;
+      ASSERT_EQ(ranks.of(&things[k]), i + 1) << "asked again, round " << round << ", thing " << k;
+    }
+    ranks.clear();
+  }
+}
+
+TEST(DrawOrder, EqualDrawsKeepTheOrderTheyCameInWhateverTheirRecords) {
+  // Sources in no order of their own: the order they came in is what is kept.
+  std::vector<SurfaceDraw> draws{draw(1, 1, 0, 1, 7, 2), draw(1, 1, 0, 1, 3, 2), draw(1, 1, 0, 1, 9, 2),
+                                 draw(1, 1, 0, 1, 1, 1), draw(1, 1, 0, 1, 5, 2)};
+  engine::sortByState(draws);
+  EXPECT_EQ(sources(draws), (std::vector<std::size_t>{1, 7, 3, 9, 5}));
+}
+
 TEST(InstanceRuns, ADifferenceInAnyStateOrSubMeshStartsANewRun) {
   struct Case {
     const char* what;

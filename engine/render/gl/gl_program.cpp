@@ -46,9 +46,15 @@ void Program::build(const char* vs, const char* fs, const std::string& label) {
   }
 }
 
-// Pictures are stored top row first, so v runs downward in the texture.
+// The surface program's two halves, after the version line and a variant's defines (see
+// surface_variant.hpp). Pictures are stored top row first, so v runs downward in the texture.
 // The depth pre-pass computes gl_Position the same way; `invariant` makes both agree to the bit.
-const char* const kSurfaceVertex = R"(#version 300 es
+//
+// The colour is picture * vMul + vAdd: what is the same at every pixel of a triangle up to
+// interpolation (the colour, the emission, a highlight's tint and, on flat faces, ambient and
+// sun) is worked out at the corners, which is the same picture, since each of them is linear
+// in what the corners pass on.
+const char* const kSurfaceVertex = R"(
 invariant gl_Position;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -60,54 +66,126 @@ layout(location = 7) in mat3 aNormalMat;
 layout(location = 10) in vec2 aLight;
 uniform mat4 uViewProj;
 uniform vec2 uTile;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec4 uHighlight;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vMul;
+out vec3 vAdd;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec3 vWorld;
+#endif
+#if defined(LIT) && !defined(VERTEX_LIGHT)
 out vec2 vLight;
+#endif
+#if defined(SPECULAR) || (defined(LIT) && !defined(VERTEX_LIGHT))
+out vec3 vNormal;
+#endif
+#ifdef SPECULAR
+out vec3 vWorld;
+#endif
+#if defined(SPECULAR) && defined(VERTEX_LIGHT)
+// The sun's reach where the face turns to it, else 0: the highlight's share.
+out float vShine;
+#endif
 void main() {
   vec4 w = aModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vLight = aLight;
-  vNormal = aNormalMat * aNormal;
+  float keep = 1.0 - uHighlight.a;
+  vec3 mul = uColor.rgb * keep;
+#ifdef VERTEX_LIGHT
+  // One normal for the whole face: unit here, it stays unit between the corners.
+  vec3 n = normalize(aNormalMat * aNormal);
+  float facing = dot(n, -uLightDir);
+  mul *= uAmbient * aLight.x + uLightColor * (max(facing, 0.0) * aLight.y);
+#endif
+  vMul = mul;
+  vAdd = uEmission * keep + uHighlight.rgb * uHighlight.a;
+#ifdef TEXTURED
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uTile;
+#endif
+#if defined(LIT) && !defined(VERTEX_LIGHT)
+  vLight = aLight;
+#endif
+#ifdef SPECULAR
+  vWorld = w.xyz;
+#endif
+#if defined(SPECULAR) && defined(VERTEX_LIGHT)
+  vNormal = n;
+  vShine = facing > 0.0 ? aLight.y : 0.0;
+#elif defined(SPECULAR) || (defined(LIT) && !defined(VERTEX_LIGHT))
+  vNormal = aNormalMat * aNormal;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kSurfaceFragment = R"(#version 300 es
+const char* const kSurfaceFragment = R"(
 precision mediump float;
-in vec3 vNormal;
+in vec3 vMul;
+in vec3 vAdd;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec3 vWorld;
-in vec2 vLight;
-uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uLit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEmission;
-uniform vec4 uHighlight;
+#endif
+#if defined(LIT) && !defined(VERTEX_LIGHT)
+in vec2 vLight;
+uniform highp vec3 uAmbient;
+#endif
+#if defined(SPECULAR) || (defined(LIT) && !defined(VERTEX_LIGHT))
+in vec3 vNormal;
+#endif
+#ifdef SPECULAR
+in vec3 vWorld;
 uniform vec3 uCameraPos;
-uniform float uGloss;
+// The falloff's slope (see specularSlope) and the highlight's colour: the sun's colour
+// times its strength for the gloss, less a highlight's tint.
+uniform float uSpecularSlope;
+uniform vec3 uSpecularColor;
+#endif
+#if defined(SPECULAR) && defined(VERTEX_LIGHT)
+in float vShine;
+#endif
+#if defined(LIT)
+// Shared with the vertex half, so of its precision.
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+#endif
+uniform highp vec4 uColor;
 out vec4 outColor;
 void main() {
-  vec4 base = texture(uTex, vUv) * uColor;
-  vec3 rgb = base.rgb;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    // The sun's share: facing it and not in a baked shadow; in shadow there is no highlight.
-    float d = max(dot(n, -uLightDir), 0.0) * vLight.y;
-    float shine = 0.0;
-    if (d > 0.0) {
-      vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
-      shine = pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * 0.25 * vLight.y;
-    }
-    rgb = rgb * (uAmbient * vLight.x + uLightColor * d) + uLightColor * shine;
-  }
-  rgb += uEmission;
-  rgb = mix(rgb, uHighlight.rgb, uHighlight.a);
-  outColor = vec4(rgb, base.a);
+#ifdef TEXTURED
+  vec4 base = texture(uTex, vUv);
+#else
+  vec4 base = vec4(1.0);
+#endif
+  vec3 mul = vMul;
+#if defined(VERTEX_LIGHT)
+  vec3 n = vNormal;
+#elif defined(LIT)
+  vec3 n = normalize(vNormal);
+  // The sun's share: facing it and not in a baked shadow; in shadow there is no highlight.
+  float d = max(dot(n, -uLightDir), 0.0) * vLight.y;
+  mul *= uAmbient * vLight.x + uLightColor * d;
+#endif
+  vec3 rgb = base.rgb * mul + vAdd;
+#ifdef SPECULAR
+#ifdef VERTEX_LIGHT
+  float reach = vShine;
+#else
+  float reach = d > 0.0 ? vLight.y : 0.0;
+#endif
+  vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
+  float s = max(1.0 - uSpecularSlope * (1.0 - dot(n, h)), 0.0);
+  s *= s;
+  s *= s;
+  s *= s;
+  s *= s;
+  s *= s;
+  rgb += uSpecularColor * (s * reach);
+#endif
+  outColor = vec4(rgb, base.a * uColor.a);
 }
 )";
 

@@ -1,5 +1,5 @@
 #pragma once
-// GLSL ES 3.00 programs of the renderer: the lit/unlit surface shader, its depth-only
+// GLSL ES 3.00 programs of the renderer: the surface shader in its variants, its depth-only
 // pre-pass and the UI shader.
 #include <GLES3/gl3.h>
 
@@ -22,6 +22,8 @@ class Program {
   GLuint id_ = 0;
 };
 
+// The surface program's halves without their version line: a variant's defines go first
+// (see SurfacePrograms).
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 // Depth only, for the pre-pass that lets each pixel be shaded once.

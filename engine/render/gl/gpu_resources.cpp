@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/render/surface_variant.hpp"
+
 namespace renovo::engine::gl {
 
 namespace {
@@ -69,6 +71,7 @@ GpuMesh* GpuResources::mesh(const std::shared_ptr<Mesh>& mesh) {
   release(g);
   g.source = mesh;
   g.version = mesh->version();
+  g.flat = facetedMesh(*mesh);
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glGenBuffers(1, &g.ibo);

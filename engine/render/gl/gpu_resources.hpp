@@ -22,6 +22,7 @@ struct GpuMesh {
   std::weak_ptr<Mesh> source;
   std::uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
+  bool flat = false;  // every triangle's corners share one normal (facetedMesh)
 };
 
 class GpuResources {
