@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -662,20 +663,29 @@ class Reader {
     return std::pair{ref->id, std::int64_t{n}};
   }
 
+  // The first out.size() items of an array of raw four-byte values.
   template <class T>
-  std::vector<T> rawItems(const ArrayObj& a, std::int64_t n) {
-    std::vector<T> out(static_cast<std::size_t>(n));
+  void copyRawItems(const ArrayObj& a, std::span<T> out) const {
     const std::uint8_t* raw = data_ + a.rawAt;
-    if constexpr (std::is_same_v<T, bool>) {
-      for (std::size_t i = 0; i < out.size(); ++i) out[i] = raw[i] != 0;
-    } else if constexpr (std::endian::native == std::endian::little) {
-      if (n > 0) std::memcpy(out.data(), raw, out.size() * sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!out.empty()) std::memcpy(out.data(), raw, out.size() * sizeof(T));
     } else {
       for (std::size_t i = 0; i < out.size(); ++i) {
         std::uint32_t u = 0;
         for (std::size_t b = 0; b < 4; ++b) u |= std::uint32_t{raw[4 * i + b]} << (8 * b);
         out[i] = std::bit_cast<T>(u);
       }
+    }
+  }
+
+  template <class T>
+  std::vector<T> rawItems(const ArrayObj& a, std::int64_t n) {
+    std::vector<T> out(static_cast<std::size_t>(n));
+    if constexpr (std::is_same_v<T, bool>) {
+      const std::uint8_t* raw = data_ + a.rawAt;
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] = raw[i] != 0;
+    } else {
+      copyRawItems(a, std::span<T>(out));
     }
     return out;
   }
@@ -736,14 +746,36 @@ class Reader {
       return out;
     }
     GraphFloatLists out;
-    out.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-      GraphValue inner = value(a.items[static_cast<std::size_t>(i)].second, depth);
-      auto* floats = std::get_if<std::vector<float>>(&inner.data);
-      if (!floats) throw Fault("array " + std::to_string(id) + " holds items other than lists of Single");
-      out.push_back(std::move(*floats));
-    }
+    // The floats grow as they come: rows may be of any length, or empty.
+    out.reserve(static_cast<std::size_t>(n), 0);
+    for (std::int64_t i = 0; i < n; ++i) appendRow(id, a.items[static_cast<std::size_t>(i)].second, depth, out);
     return out;
+  }
+
+  // One item of a list of lists onto the end of `out`. A list of raw Single items, which
+  // is what a writer makes, is copied straight from the stream; anything else takes the
+  // general way and must come out as a list of Single.
+  void appendRow(std::int32_t arrayId, const Val& item, int depth, GraphFloatLists& out) {
+    if (const auto* ref = std::get_if<Ref>(&item)) {
+      // The checks `value` makes first, in its order.
+      if (depth >= kMaxDepth) throw Fault("objects nested deeper than " + std::to_string(kMaxDepth));
+      const Entry& e = entry(ref->id);
+      if (e.onPath) throw Fault("a reference cycle through object " + std::to_string(ref->id));
+      if (const auto* c = std::get_if<ClassObj>(&e.obj))
+        if (const auto list = listOf(*c)) {
+          const auto& [itemsId, n] = *list;
+          const ArrayObj& items = std::get<ArrayObj>(entry(itemsId).obj);
+          if (items.primitive == static_cast<std::uint8_t>(Primitive::Single)) {
+            spend(n + 1, static_cast<std::size_t>(itemsId));
+            copyRawItems(items, out.appendRow(static_cast<std::size_t>(n)));
+            return;
+          }
+        }
+    }
+    GraphValue inner = value(item, depth);
+    const auto* floats = std::get_if<std::vector<float>>(&inner.data);
+    if (!floats) throw Fault("array " + std::to_string(arrayId) + " holds items other than lists of Single");
+    out.push_back(*floats);
   }
 
   GraphObject convertObject(std::int32_t id, int depth) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -67,16 +68,18 @@ class Out {
     bytes.append(s);
   }
 
+  void rawArray(const std::vector<bool>& items) {
+    for (const bool v : items) boolean(v);
+  }
   template <class T>
-  void rawArray(const std::vector<T>& items) {
-    if constexpr (std::endian::native == std::endian::little && !std::is_same_v<T, bool>) {
+  void rawArray(std::span<const T> items) {
+    if constexpr (std::endian::native == std::endian::little) {
       const std::size_t at = bytes.size();
       bytes.resize(at + items.size() * sizeof(T));
       if (!items.empty()) std::memcpy(bytes.data() + at, items.data(), items.size() * sizeof(T));
     } else {
       for (const T& v : items) {
-        if constexpr (std::is_same_v<T, bool>) boolean(v);
-        else if constexpr (std::is_same_v<T, float>) f32(v);
+        if constexpr (std::is_same_v<T, float>) f32(v);
         else i32(v);
       }
     }
@@ -101,12 +104,17 @@ std::int32_t lengthOf(std::size_t n) {
   return static_cast<std::int32_t>(n);
 }
 
-// What a queued reference stands for; the graph outlives the writer.
+// What a queued reference stands for; the graph outlives the writer. A row of a list of
+// lists is the list's address and the row's number.
 struct Pending {
-  enum class Kind { BoolList, IntList, FloatList, FloatLists, StringList, Object, BoolItems, IntItems, FloatItems, ListItems, StringItems };
+  enum class Kind {
+    BoolList, IntList, FloatList, FloatLists, StringList, Object, BoolItems, IntItems, FloatItems, ListItems,
+    StringItems, Row, RowItems
+  };
   Kind kind;
   std::int32_t id;
   const void* data;
+  std::size_t row = 0;
 };
 
 class Writer {
@@ -157,7 +165,7 @@ class Writer {
             else if constexpr (std::is_same_v<T, std::vector<std::int32_t>> || std::is_same_v<T, std::vector<float>>)
               n += 4 * x.size();
             else if constexpr (std::is_same_v<T, GraphFloatLists>)
-              for (const auto& inner : x) n += 4 * inner.size() + 40;
+              n += 4 * x.values().size() + 40 * x.size();
             else if constexpr (std::is_same_v<T, std::vector<GraphObject>>)
               for (const GraphObject& inner : x) n += sizeEstimate(inner);
           },
@@ -186,9 +194,9 @@ class Writer {
         for (const GraphObject& inner : *box) collectLibraries(inner, libraryOf(inner));
   }
 
-  std::int32_t reference(Pending::Kind kind, const void* data) {
+  std::int32_t reference(Pending::Kind kind, const void* data, std::size_t row = 0) {
     const std::int32_t id = nextId_++;
-    queue_.push_back({kind, id, data});
+    queue_.push_back({kind, id, data, row});
     return id;
   }
 
@@ -304,7 +312,7 @@ class Writer {
   // a list filled by appending holds at its count.
   // `itemClass` names the class of a list of lists' items; `primitive` is Null for strings.
   void writeList(std::int32_t id, const std::string& name, std::size_t count, Pending::Kind items,
-                 const void* data, const std::string* itemClass, Primitive primitive) {
+                 const void* data, const std::string* itemClass, Primitive primitive, std::size_t row = 0) {
     const BinaryType itemsType = itemClass                        ? BinaryType::SystemClass
                                  : primitive == Primitive::Null ? BinaryType::StringArray
                                                                 : BinaryType::PrimitiveArray;
@@ -331,13 +339,13 @@ class Writer {
       lastListId_ = classIds_.find(name)->second;
     }
     out_.record(Record::MemberReference);
-    out_.i32(reference(items, data));
+    out_.i32(reference(items, data, row));
     out_.i32(lengthOf(count));
     out_.i32(lengthOf(count));
   }
 
-  template <class T>
-  void writePrimitiveArray(std::int32_t id, const std::vector<T>& items, Primitive primitive) {
+  template <class Items>
+  void writePrimitiveArray(std::int32_t id, const Items& items, Primitive primitive) {
     out_.record(Record::ArraySinglePrimitive);
     out_.i32(id);
     out_.i32(lengthOf(items.size()));
@@ -384,9 +392,17 @@ class Writer {
       case K::BoolItems:
         return writePrimitiveArray(p.id, *static_cast<const std::vector<bool>*>(p.data), Primitive::Boolean);
       case K::IntItems:
-        return writePrimitiveArray(p.id, *static_cast<const std::vector<std::int32_t>*>(p.data), Primitive::Int32);
+        return writePrimitiveArray(p.id, std::span<const std::int32_t>(*static_cast<const std::vector<std::int32_t>*>(p.data)),
+                                   Primitive::Int32);
       case K::FloatItems:
-        return writePrimitiveArray(p.id, *static_cast<const std::vector<float>*>(p.data), Primitive::Single);
+        return writePrimitiveArray(p.id, std::span<const float>(*static_cast<const std::vector<float>*>(p.data)),
+                                   Primitive::Single);
+      case K::Row: {
+        const auto& v = *static_cast<const GraphFloatLists*>(p.data);
+        return writeList(p.id, floatListName(), v[p.row].size(), K::RowItems, &v, nullptr, Primitive::Single, p.row);
+      }
+      case K::RowItems:
+        return writePrimitiveArray(p.id, (*static_cast<const GraphFloatLists*>(p.data))[p.row], Primitive::Single);
       case K::ListItems: {
         const auto& v = *static_cast<const GraphFloatLists*>(p.data);
         out_.record(Record::BinaryArray);
@@ -396,9 +412,9 @@ class Writer {
         out_.i32(lengthOf(v.size()));
         out_.u8(static_cast<std::uint8_t>(BinaryType::SystemClass));
         out_.text(floatListName());
-        for (const auto& inner : v) {
+        for (std::size_t row = 0; row < v.size(); ++row) {
           out_.record(Record::MemberReference);
-          out_.i32(reference(K::FloatList, &inner));
+          out_.i32(reference(K::Row, &v, row));
         }
         return;
       }

@@ -2,6 +2,9 @@
 // gap of an object without Interactable_Item included), bought objects recreated from
 // their templates, sold ones left out, a used-up bucket put away, a paid door that was
 // still selected fitted, and an unpaid purchase not handed over.
+#include <span>
+#include <vector>
+
 #include "gameplay/save_fixture.hpp"
 
 namespace renovo::test {
@@ -33,7 +36,10 @@ class SaveRoundTrip : public SavedGame {
     EXPECT_NEAR(actual.y, expected.y, 1e-3f);
     EXPECT_NEAR(actual.z, expected.z, 1e-3f);
   }
-  static Vec3 at(const std::vector<float>& t) { return Vec3(t.at(0), t.at(1), t.at(2)); }
+  static Vec3 at(std::span<const float> row) {
+    const std::vector<float> t(row.begin(), row.end());
+    return Vec3(t.at(0), t.at(1), t.at(2));
+  }
 };
 
 TEST_F(SaveRoundTrip, TheHouseAndWhatWasBoughtComeBackAsSaved) {
