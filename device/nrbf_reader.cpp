@@ -262,9 +262,13 @@ class Reader {
   // ---- bytes
 
   std::size_t left() const { return size_ - pos_; }
+  // Checked before every read: the message is made out of line, so that the check itself
+  // stays small enough to sit inside each read.
   void need(std::size_t n, const char* what) const {
-    if (n > left())
-      fail(std::string(what) + " needs " + std::to_string(n) + " bytes, " + std::to_string(left()) + " are left");
+    if (n > left()) [[unlikely]] shortOf(n, what);
+  }
+  [[noreturn, gnu::noinline, gnu::cold]] void shortOf(std::size_t n, const char* what) const {
+    fail(std::string(what) + " needs " + std::to_string(n) + " bytes, " + std::to_string(left()) + " are left");
   }
   std::uint8_t u8() {
     need(1, "a byte");
