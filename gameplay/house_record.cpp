@@ -99,10 +99,14 @@ bool walkHouse(const References& refs, bool saving, Sink& sink) {
     if (!sink.houseItems(items)) return false;
     for (std::size_t g = 0; g < root.childCount(); ++g) {
       Transform& group = *root.child(g);
+      // Once per group rather than once per item; each item's position() would make the
+      // same matrix again and give the same numbers.
+      const Mat4 groupToWorld = group.localToWorld();
       for (std::size_t c = 0; c < group.childCount(); ++c) {
         Transform& t = *group.child(c);
         const auto* item = t.gameObject().getComponent<Interactable_Item>();
-        if (!sink.houseItem(t.position(), t.eulerAngles(), item && item->isDisable)) return false;
+        const Vec3 position(groupToWorld * Vec4(t.localPosition(), 1));
+        if (!sink.houseItem(position, t.eulerAngles(), item && item->isDisable)) return false;
       }
     }
   } else if (saving) {
@@ -232,6 +236,8 @@ bool restoreHouse(const Save& save, const References& refs) {
     for (std::size_t g = 0; g < root.childCount(); ++g) {
       log("house: " + house->describe());
       Transform& group = *root.child(g);
+      // Once per group: setPosition would invert the same matrix for every item.
+      const Mat4 worldToGroup = group.worldToLocal();
       for (std::size_t c = 0; c < group.childCount(); ++c, ++k) {
         Transform& t = *group.child(c);
         const std::optional<Vec3> position = savedTriple(save.itemPositions, k);
@@ -247,7 +253,7 @@ bool restoreHouse(const Save& save, const References& refs) {
           log("The saved game skips house item " + std::to_string(k) + " (" + t.gameObject().name() + "): " + problem);
           continue;
         }
-        t.setPosition(*position);
+        t.setLocalPosition(Vec3(worldToGroup * Vec4(*position, 1)));
         t.setEulerAngles(*angles);
         item->isDisable = save.itemStatus[k];
         item->SetStatusAsSavedGame();
