@@ -1,6 +1,7 @@
 // Writes a graph as the .NET serializer lays one out: the root first, every list, array
 // and nested object as a reference whose record follows later at the top level, in the
 // order the references were made; a class seen before reuses its metadata by id.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -45,17 +47,32 @@ const std::string& floatListsName() {
   return name;
 }
 
+// The bytes in little-endian order. Each write takes its room at the end of one buffer,
+// which doubles when full and is cut to what was written at the end: a save writes a
+// few hundred thousand small values, and appending each to a string cost more than the
+// values themselves.
 class Out {
  public:
-  std::string bytes;
+  void reserve(std::size_t n) {
+    if (n > buf_.size()) buf_.resize(n);
+  }
+  std::string take() {
+    buf_.resize(size_);
+    size_ = 0;
+    return std::move(buf_);
+  }
+  std::string_view view() const { return std::string_view(buf_.data(), size_); }
 
-  void u8(std::uint8_t v) { bytes.push_back(static_cast<char>(v)); }
+  void u8(std::uint8_t v) { *room(1) = static_cast<char>(v); }
   void record(Record r) { u8(static_cast<std::uint8_t>(r)); }
   void i32(std::int32_t v) { raw(v); }
   void i64(std::int64_t v) { raw(v); }
   void f32(float v) { raw(std::bit_cast<std::uint32_t>(v)); }
   void f64(double v) { raw(std::bit_cast<std::uint64_t>(v)); }
   void boolean(bool v) { u8(v ? 1 : 0); }
+  void append(std::string_view s) {
+    if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+  }
 
   void text(std::string_view s) {
     if (s.size() > static_cast<std::size_t>(kMaxLength)) throw std::invalid_argument("a string longer than 2^31 - 1 bytes");
@@ -65,18 +82,17 @@ class Out {
       n >>= 7;
       u8(n ? (low | 0x80) : low);
     } while (n);
-    bytes.append(s);
+    append(s);
   }
 
   void rawArray(const std::vector<bool>& items) {
-    for (const bool v : items) boolean(v);
+    char* at = room(items.size());
+    for (const bool v : items) *at++ = v ? 1 : 0;
   }
   template <class T>
   void rawArray(std::span<const T> items) {
     if constexpr (std::endian::native == std::endian::little) {
-      const std::size_t at = bytes.size();
-      bytes.resize(at + items.size() * sizeof(T));
-      if (!items.empty()) std::memcpy(bytes.data() + at, items.data(), items.size() * sizeof(T));
+      if (!items.empty()) std::memcpy(room(items.size() * sizeof(T)), items.data(), items.size() * sizeof(T));
     } else {
       for (const T& v : items) {
         if constexpr (std::is_same_v<T, float>) f32(v);
@@ -86,16 +102,21 @@ class Out {
   }
 
  private:
+  std::string buf_;
+  std::size_t size_ = 0;
+
+  char* room(std::size_t n) {
+    if (n > buf_.size() - size_) buf_.resize(std::max(2 * buf_.size(), size_ + n));
+    char* at = buf_.data() + size_;
+    size_ += n;
+    return at;
+  }
   template <class T>
   void raw(T v) {
     using U = std::make_unsigned_t<T>;
-    auto u = static_cast<U>(v);
-    char little[sizeof(T)];
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-      little[i] = static_cast<char>(u & 0xff);
-      u = static_cast<U>(u >> 8);
-    }
-    bytes.append(little, sizeof(T));
+    const auto u = static_cast<U>(v);
+    char* at = room(sizeof(T));
+    for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<char>((u >> (8 * i)) & 0xff);
   }
 };
 
@@ -124,7 +145,7 @@ class Writer {
   std::string run() {
     // Sized once: a save of thousands of lists would otherwise regrow the bytes a score of
     // times, fresh pages each time.
-    out_.bytes.reserve(sizeEstimate(root_));
+    out_.reserve(sizeEstimate(root_));
     out_.record(Record::SerializationHeader);
     out_.i32(kRootId);
     out_.i32(-1);
@@ -138,7 +159,7 @@ class Writer {
       writePending(p);
     }
     out_.record(Record::MessageEnd);
-    return std::move(out_.bytes);
+    return out_.take();
   }
 
  private:
@@ -296,13 +317,13 @@ class Writer {
     }
     layout += '\0';
     layout += codes;
-    layout += info.bytes;
+    layout += info.view();
     if (classHead(id, layout, Record::ClassWithMembersAndTypes)) {
       out_.text(o.className);
       out_.i32(lengthOf(o.members.size()));
       for (const GraphMember& m : o.members) out_.text(m.name);
-      out_.bytes += codes;
-      out_.bytes += info.bytes;
+      out_.append(codes);
+      out_.append(info.view());
       out_.i32(library);
     }
     for (const GraphMember& m : o.members) memberValue(m.value);
