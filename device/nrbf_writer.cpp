@@ -106,17 +106,22 @@ class Out {
   std::size_t size_ = 0;
 
   char* room(std::size_t n) {
-    if (n > buf_.size() - size_) buf_.resize(std::max(2 * buf_.size(), size_ + n));
+    if (n > buf_.size() - size_) [[unlikely]] grow(n);
     char* at = buf_.data() + size_;
     size_ += n;
     return at;
   }
+  [[gnu::noinline]] void grow(std::size_t n) { buf_.resize(std::max(2 * buf_.size(), size_ + n)); }
   template <class T>
   void raw(T v) {
-    using U = std::make_unsigned_t<T>;
-    const auto u = static_cast<U>(v);
     char* at = room(sizeof(T));
-    for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<char>((u >> (8 * i)) & 0xff);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &v, sizeof(T));
+    } else {
+      using U = std::make_unsigned_t<T>;
+      const auto u = static_cast<U>(v);
+      for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<char>((u >> (8 * i)) & 0xff);
+    }
   }
 };
 

@@ -72,10 +72,7 @@ class GraphFloatLists {
   void replaceRow(std::size_t i, std::initializer_list<float> row) {
     replaceRow(i, std::span<const float>(row.begin(), row.size()));
   }
-  void push_back(std::span<const float> row) {
-    values_.insert(values_.end(), row.begin(), row.end());
-    ends_.push_back(values_.size());
-  }
+  void push_back(std::span<const float> row) { std::copy(row.begin(), row.end(), appendRow(row.size()).begin()); }
   void push_back(std::initializer_list<float> row) { push_back(std::span<const float>(row.begin(), row.size())); }
   // A new last row of `n` floats for the caller to fill in.
   std::span<float> appendRow(std::size_t n) {
