@@ -300,8 +300,30 @@ class Reader {
   std::uint64_t little(int n, const char* what) {
     need(static_cast<std::size_t>(n), what);
     std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= std::uint64_t{data_[pos_ + static_cast<std::size_t>(i)]} << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      // A copy of known size is one load; the stream holds hundreds of thousands of these.
+      switch (n) {
+        case 1: v = data_[pos_]; break;
+        case 2: v = load<std::uint16_t>(); break;
+        case 4: v = load<std::uint32_t>(); break;
+        case 8: v = load<std::uint64_t>(); break;
+        default: v = bytewise(n);
+      }
+    } else {
+      v = bytewise(n);
+    }
     pos_ += static_cast<std::size_t>(n);
+    return v;
+  }
+  template <class U>
+  U load() const {
+    U u;
+    std::memcpy(&u, data_ + pos_, sizeof u);
+    return u;
+  }
+  std::uint64_t bytewise(int n) const {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= std::uint64_t{data_[pos_ + static_cast<std::size_t>(i)]} << (8 * i);
     return v;
   }
   std::int32_t i32(const char* what = "an Int32") { return static_cast<std::int32_t>(little(4, what)); }
