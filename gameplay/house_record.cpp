@@ -84,10 +84,6 @@ bool restoreBoughtObjects(const Save& save, const References& refs) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The house in the save file's order, handed to `sink` as the record would hold it. A
 // sink's false ends the walk early (a comparison that has its answer) and is returned.
 template <class Sink>
