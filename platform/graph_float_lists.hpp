@@ -4,6 +4,7 @@
 // small vectors costs more in the allocator than in reading or writing them.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <span>
@@ -61,6 +62,10 @@ class GraphFloatLists {
   }
   // Row `i` becomes `row`, whatever the two lengths; the rows after it move along.
   void replaceRow(std::size_t i, std::span<const float> row) {
+    if (holds(row)) {
+      const std::vector<float> copy(row.begin(), row.end());
+      return replaceRow(i, std::span<const float>(copy));
+    }
     const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
     const std::size_t old = ends_[i] - begin;
     if (row.size() > old) values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(ends_[i]), row.size() - old, 0.0f);
@@ -72,7 +77,16 @@ class GraphFloatLists {
   void replaceRow(std::size_t i, std::initializer_list<float> row) {
     replaceRow(i, std::span<const float>(row.begin(), row.size()));
   }
-  void push_back(std::span<const float> row) { std::copy(row.begin(), row.end(), appendRow(row.size()).begin()); }
+  void push_back(std::span<const float> row) {
+    if (holds(row)) {
+      // One of its own rows: growing may move the floats, so they are found again after.
+      const auto from = static_cast<std::ptrdiff_t>(row.data() - values_.data());
+      const std::span<float> to = appendRow(row.size());
+      std::copy_n(values_.begin() + from, row.size(), to.begin());
+      return;
+    }
+    std::copy(row.begin(), row.end(), appendRow(row.size()).begin());
+  }
   void push_back(std::initializer_list<float> row) { push_back(std::span<const float>(row.begin(), row.size())); }
   // A new last row of `n` floats for the caller to fill in.
   std::span<float> appendRow(std::size_t n) {
@@ -117,6 +131,11 @@ class GraphFloatLists {
 
  private:
   std::vector<float> values_;
+
+  bool holds(std::span<const float> row) const {
+    const std::less<const float*> before;
+    return !row.empty() && !before(row.data(), values_.data()) && before(row.data(), values_.data() + values_.size());
+  }
   // Where each row's floats end in `values_`.
   std::vector<std::size_t> ends_;
 };

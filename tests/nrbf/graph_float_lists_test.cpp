@@ -62,6 +62,8 @@ TEST(GraphFloatLists, EditsKeepEveryRowAsAVectorOfVectorsWould) {
       {"last row emptied", [](auto& l) { l.replaceRow(3, {}); }, [](auto& m) { m[3] = {}; }},
       {"grown by empty rows", [](auto& l) { l.resize(6); }, [](auto& m) { m.resize(6); }},
       {"a row after the empty ones", [](auto& l) { l.push_back({14, 15}); }, [](auto& m) { m.push_back({14, 15}); }},
+      {"a row of its own added again", [](auto& l) { l.push_back(l[1]); }, [](auto& m) { m.push_back(m[1]); }},
+      {"a row replaced by another of its own", [](auto& l) { l.replaceRow(0, l[6]); }, [](auto& m) { m[0] = m[6]; }},
       {"cut to two rows", [](auto& l) { l.resize(2); }, [](auto& m) { m.resize(2); }},
       {"cut to none", [](auto& l) { l.resize(0); }, [](auto& m) { m.clear(); }},
       {"filled with copies", [](auto& l) { l.assign(4, {1, 0.25f, 1}); },
