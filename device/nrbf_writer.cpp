@@ -130,17 +130,18 @@ std::int32_t lengthOf(std::size_t n) {
   return static_cast<std::int32_t>(n);
 }
 
-// What a queued reference stands for; the graph outlives the writer. A row of a list of
-// lists is the list's address and the row's number.
+// What a queued reference stands for; the graph outlives the writer. The rows of a list of
+// lists, and then their item arrays, are queued one after another with ids in a row, so
+// each run is one entry: the list's address, the first id and how many rows.
 struct Pending {
   enum class Kind {
     BoolList, IntList, FloatList, FloatLists, StringList, Object, BoolItems, IntItems, FloatItems, ListItems,
-    StringItems, Row, RowItems
+    StringItems, Rows, RowItems
   };
   Kind kind;
   std::int32_t id;
   const void* data;
-  std::size_t row = 0;
+  std::size_t rows = 0;
 };
 
 class Writer {
@@ -220,10 +221,17 @@ class Writer {
         for (const GraphObject& inner : *box) collectLibraries(inner, libraryOf(inner));
   }
 
-  std::int32_t reference(Pending::Kind kind, const void* data, std::size_t row = 0) {
+  std::int32_t reference(Pending::Kind kind, const void* data) {
     const std::int32_t id = nextId_++;
-    queue_.push_back({kind, id, data, row});
+    queue_.push_back({kind, id, data});
     return id;
+  }
+  // `rows` references made at once, their ids from the one returned.
+  std::int32_t references(Pending::Kind kind, const void* data, std::size_t rows) {
+    const std::int32_t first = nextId_;
+    nextId_ += lengthOf(rows);
+    if (rows > 0) queue_.push_back({kind, first, data, rows});
+    return first;
   }
 
   // One member's type code and its additional information.
@@ -334,11 +342,11 @@ class Writer {
     for (const GraphMember& m : o.members) memberValue(m.value);
   }
 
-  // A generic list: its item array (by reference), its count and its change counter, which
-  // a list filled by appending holds at its count.
+  // A generic list: its item array (by reference to `itemsId`), its count and its change
+  // counter, which a list filled by appending holds at its count.
   // `itemClass` names the class of a list of lists' items; `primitive` is Null for strings.
-  void writeList(std::int32_t id, const std::string& name, std::size_t count, Pending::Kind items,
-                 const void* data, const std::string* itemClass, Primitive primitive, std::size_t row = 0) {
+  void writeList(std::int32_t id, const std::string& name, std::size_t count, std::int32_t itemsId,
+                 const std::string* itemClass, Primitive primitive) {
     const BinaryType itemsType = itemClass                        ? BinaryType::SystemClass
                                  : primitive == Primitive::Null ? BinaryType::StringArray
                                                                 : BinaryType::PrimitiveArray;
@@ -365,7 +373,7 @@ class Writer {
       lastListId_ = classIds_.find(name)->second;
     }
     out_.record(Record::MemberReference);
-    out_.i32(reference(items, data, row));
+    out_.i32(itemsId);
     out_.i32(lengthOf(count));
     out_.i32(lengthOf(count));
   }
@@ -384,23 +392,24 @@ class Writer {
     switch (p.kind) {
       case K::BoolList: {
         const auto& v = *static_cast<const std::vector<bool>*>(p.data);
-        return writeList(p.id, boolListName(), v.size(), K::BoolItems, &v, nullptr, Primitive::Boolean);
+        return writeList(p.id, boolListName(), v.size(), reference(K::BoolItems, &v), nullptr, Primitive::Boolean);
       }
       case K::IntList: {
         const auto& v = *static_cast<const std::vector<std::int32_t>*>(p.data);
-        return writeList(p.id, intListName(), v.size(), K::IntItems, &v, nullptr, Primitive::Int32);
+        return writeList(p.id, intListName(), v.size(), reference(K::IntItems, &v), nullptr, Primitive::Int32);
       }
       case K::FloatList: {
         const auto& v = *static_cast<const std::vector<float>*>(p.data);
-        return writeList(p.id, floatListName(), v.size(), K::FloatItems, &v, nullptr, Primitive::Single);
+        return writeList(p.id, floatListName(), v.size(), reference(K::FloatItems, &v), nullptr, Primitive::Single);
       }
       case K::FloatLists: {
         const auto& v = *static_cast<const GraphFloatLists*>(p.data);
-        return writeList(p.id, floatListsName(), v.size(), K::ListItems, &v, &floatListName(), Primitive::Single);
+        return writeList(p.id, floatListsName(), v.size(), reference(K::ListItems, &v), &floatListName(),
+                         Primitive::Single);
       }
       case K::StringList: {
         const auto& v = *static_cast<const std::vector<std::string>*>(p.data);
-        return writeList(p.id, stringListName(), v.size(), K::StringItems, &v, nullptr, Primitive::Null);
+        return writeList(p.id, stringListName(), v.size(), reference(K::StringItems, &v), nullptr, Primitive::Null);
       }
       case K::StringItems: {
         const auto& v = *static_cast<const std::vector<std::string>*>(p.data);
@@ -423,12 +432,20 @@ class Writer {
       case K::FloatItems:
         return writePrimitiveArray(p.id, std::span<const float>(*static_cast<const std::vector<float>*>(p.data)),
                                    Primitive::Single);
-      case K::Row: {
+      case K::Rows: {
         const auto& v = *static_cast<const GraphFloatLists*>(p.data);
-        return writeList(p.id, floatListName(), v[p.row].size(), K::RowItems, &v, nullptr, Primitive::Single, p.row);
+        const std::int32_t items = references(K::RowItems, &v, p.rows);
+        for (std::size_t r = 0; r < p.rows; ++r)
+          writeList(p.id + static_cast<std::int32_t>(r), floatListName(), v[r].size(), items + static_cast<std::int32_t>(r),
+                    nullptr, Primitive::Single);
+        return;
       }
-      case K::RowItems:
-        return writePrimitiveArray(p.id, (*static_cast<const GraphFloatLists*>(p.data))[p.row], Primitive::Single);
+      case K::RowItems: {
+        const auto& v = *static_cast<const GraphFloatLists*>(p.data);
+        for (std::size_t r = 0; r < p.rows; ++r)
+          writePrimitiveArray(p.id + static_cast<std::int32_t>(r), v[r], Primitive::Single);
+        return;
+      }
       case K::ListItems: {
         const auto& v = *static_cast<const GraphFloatLists*>(p.data);
         out_.record(Record::BinaryArray);
@@ -438,9 +455,10 @@ class Writer {
         out_.i32(lengthOf(v.size()));
         out_.u8(static_cast<std::uint8_t>(BinaryType::SystemClass));
         out_.text(floatListName());
-        for (std::size_t row = 0; row < v.size(); ++row) {
+        const std::int32_t rows = references(K::Rows, &v, v.size());
+        for (std::size_t r = 0; r < v.size(); ++r) {
           out_.record(Record::MemberReference);
-          out_.i32(reference(K::Row, &v, row));
+          out_.i32(rows + static_cast<std::int32_t>(r));
         }
         return;
       }
