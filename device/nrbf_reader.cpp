@@ -88,7 +88,7 @@ struct Entry {
 };
 
 // Entries in chunks that never move, so that an entry stays put while the records inside
-// it add more; a chunk holds thousands, where a deque's holds a dozen.
+// it add more; a chunk holds a thousand, where a deque's holds a dozen.
 class EntryPool {
  public:
   std::size_t size() const { return size_; }
@@ -100,7 +100,7 @@ class EntryPool {
   const Entry& operator[](std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
  private:
-  static constexpr std::size_t kChunk = 4096;
+  static constexpr std::size_t kChunk = 1024;
   std::vector<std::unique_ptr<Entry[]>> chunks_;
   std::size_t size_ = 0;
 };
