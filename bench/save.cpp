@@ -1,7 +1,8 @@
 // The save game as the game runs it: writing the house of 10,000 items (100 groups of 100)
 // and 2,000 bought objects to the save file, and loading it back into the scene, bought
-// objects recreated from their template. Bytes per second are the file's. Beside it, a
-// crafted save of N bought objects all on one spot: the load and the 30 frames after it.
+// objects recreated from their template, also with the frame after it. Bytes per second
+// are the file's. Beside it, a crafted save of N bought objects all on one spot: the load
+// and the 30 frames after it.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -149,6 +150,24 @@ void BM_LoadHouse(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bench.fileSize());
 }
 BENCHMARK(BM_LoadHouse)->Unit(benchmark::kMillisecond);
+
+// The load and the frame after it, whose first physics step enters the bought objects'
+// colliders into the broadphase together.
+void BM_LoadHouseAndNextFrame(benchmark::State& state) {
+  SaveBench bench;
+  if (!bench.ready() || !bench.game().SaveGame()) return state.SkipWithError("the save file could not be written");
+  bench.clearPurchases();
+  bench.world().runFrames(1);
+  for (auto _ : state) {
+    bench.game().LoadGame();
+    bench.world().runFrames(1);
+    state.PauseTiming();
+    bench.clearPurchases();
+    bench.world().runFrames(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadHouseAndNextFrame)->Unit(benchmark::kMillisecond);
 
 // The house as saved, with `count` bought stools all at one spot in its middle.
 std::string crowdedSave(Save save, int count) {

@@ -3,11 +3,12 @@
 // following references with a bound on depth, on cycles and on how much it may produce.
 #include <algorithm>
 #include <bit>
-#include <deque>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -65,21 +66,43 @@ struct ClassObj {
   std::size_t meta = 0;
   std::size_t first = 0;  // its member values in the reader's pool
 };
+// The objects refer to their texts and items by index into the reader's pools, which keeps
+// an entry small: a save has tens of thousands of them.
 struct StringObj {
-  std::string text;
+  std::size_t text = 0;
 };
+// What a record array holds that is not null, in element order.
+using ArrayItems = std::vector<std::pair<std::int64_t, Val>>;
+constexpr std::uint32_t kNoItems = ~std::uint32_t{0};
 struct ArrayObj {
   std::int64_t length = 0;
-  std::uint8_t primitive = 0;  // non-zero: `length` fixed-size raw values stand in the stream at `rawAt`
   std::size_t rawAt = 0;
-  // A record array keeps only what is not null, in element order.
-  std::vector<std::pair<std::int64_t, Val>> items;
+  std::uint32_t items = kNoItems;
+  std::uint8_t primitive = 0;  // non-zero: `length` fixed-size raw values stand in the stream at `rawAt`
 };
 // Empty while its record is being read.
 using Obj = std::variant<std::monostate, ClassObj, StringObj, ArrayObj>;
 struct Entry {
   Obj obj;
   bool onPath = false;  // its value is being made
+};
+
+// Entries in chunks that never move, so that an entry stays put while the records inside
+// it add more; a chunk holds a thousand, where a deque's holds a dozen.
+class EntryPool {
+ public:
+  std::size_t size() const { return size_; }
+  Entry& emplace_back() {
+    if (size_ % kChunk == 0) chunks_.push_back(std::make_unique<Entry[]>(kChunk));
+    return chunks_.back()[size_++ % kChunk];
+  }
+  Entry& operator[](std::size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+  const Entry& operator[](std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+
+ private:
+  static constexpr std::size_t kChunk = 1024;
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  std::size_t size_ = 0;
 };
 
 // Object ids to their entries: open addressing over a flat array, as a save holds tens of
@@ -197,8 +220,9 @@ class Reader {
   std::int32_t rootId_ = 0;
   std::unordered_map<std::int32_t, std::string> libraries_;
   std::vector<ClassMeta> metas_;
-  // A deque: an entry stays put while the records inside it add more.
-  std::deque<Entry> entries_;
+  EntryPool entries_;
+  std::vector<std::string> strings_;
+  std::vector<ArrayItems> arrayItems_;
   IdTable ids_;
   // The member values of every class object, each object's in one run.
   std::vector<Val> values_;
@@ -261,9 +285,13 @@ class Reader {
   // ---- bytes
 
   std::size_t left() const { return size_ - pos_; }
+  // Checked before every read: the message is made out of line, so that the check itself
+  // stays small enough to sit inside each read.
   void need(std::size_t n, const char* what) const {
-    if (n > left())
-      fail(std::string(what) + " needs " + std::to_string(n) + " bytes, " + std::to_string(left()) + " are left");
+    if (n > left()) [[unlikely]] shortOf(n, what);
+  }
+  [[noreturn, gnu::noinline, gnu::cold]] void shortOf(std::size_t n, const char* what) const {
+    fail(std::string(what) + " needs " + std::to_string(n) + " bytes, " + std::to_string(left()) + " are left");
   }
   std::uint8_t u8() {
     need(1, "a byte");
@@ -272,8 +300,30 @@ class Reader {
   std::uint64_t little(int n, const char* what) {
     need(static_cast<std::size_t>(n), what);
     std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= std::uint64_t{data_[pos_ + static_cast<std::size_t>(i)]} << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      // A copy of known size is one load; the stream holds hundreds of thousands of these.
+      switch (n) {
+        case 1: v = data_[pos_]; break;
+        case 2: v = load<std::uint16_t>(); break;
+        case 4: v = load<std::uint32_t>(); break;
+        case 8: v = load<std::uint64_t>(); break;
+        default: v = bytewise(n);
+      }
+    } else {
+      v = bytewise(n);
+    }
     pos_ += static_cast<std::size_t>(n);
+    return v;
+  }
+  template <class U>
+  U load() const {
+    U u;
+    std::memcpy(&u, data_ + pos_, sizeof u);
+    return u;
+  }
+  std::uint64_t bytewise(int n) const {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= std::uint64_t{data_[pos_ + static_cast<std::size_t>(i)]} << (8 * i);
     return v;
   }
   std::int32_t i32(const char* what = "an Int32") { return static_cast<std::int32_t>(little(4, what)); }
@@ -431,7 +481,8 @@ class Reader {
       case Record::BinaryObjectString: {
         const std::int32_t id = i32("an object id");
         Entry& e = define(id, at);
-        e.obj = StringObj{text()};
+        strings_.push_back(text());
+        e.obj = StringObj{strings_.size() - 1};
         return id;
       }
       case Record::ArraySinglePrimitive: {
@@ -461,10 +512,12 @@ class Reader {
     const int size = rawSize(p);
     if (size == 0) {
       // Char and Decimal have no fixed size: keep them as values.
+      ArrayItems items;
       for (std::int64_t i = 0; i < length; ++i) {
         if (left() == 0) fail("the stream ends inside an array");
-        a.items.emplace_back(i, rawValue(p));
+        items.emplace_back(i, rawValue(p));
       }
+      a.items = keepItems(std::move(items));
     } else {
       if (static_cast<std::uint64_t>(length) > left() / static_cast<std::uint64_t>(size))
         fail("an array of " + std::to_string(length) + " " + primitiveName(p) + " items with " + std::to_string(left()) +
@@ -483,6 +536,7 @@ class Reader {
   void readRecordItems(Entry& e, std::int64_t length, int nesting) {
     ArrayObj a;
     a.length = length;
+    ArrayItems items;
     for (std::int64_t i = 0; i < length;) {
       const std::size_t at = pos_;
       std::int64_t run = -1;
@@ -493,10 +547,20 @@ class Reader {
         i += run;
         continue;
       }
-      if (!std::holds_alternative<Null>(v)) a.items.emplace_back(i, std::move(v));
+      if (!std::holds_alternative<Null>(v)) items.emplace_back(i, std::move(v));
       ++i;
     }
+    a.items = keepItems(std::move(items));
     e.obj = std::move(a);
+  }
+
+  std::uint32_t keepItems(ArrayItems items) {
+    arrayItems_.push_back(std::move(items));
+    return static_cast<std::uint32_t>(arrayItems_.size() - 1);
+  }
+  const ArrayItems& itemsOf(const ArrayObj& a) const {
+    static const ArrayItems none;
+    return a.items == kNoItems ? none : arrayItems_[a.items];
   }
 
   std::int32_t readBinaryArray(std::size_t at, int nesting) {
@@ -632,8 +696,9 @@ class Reader {
   GraphValue objectValue(std::int32_t id, const Obj& o, int depth) {
     if (const auto* str = std::get_if<StringObj>(&o)) {
       // A string may be referred to many times; every copy counts.
-      spend(static_cast<std::int64_t>(str->text.size() / 16) + 1, static_cast<std::size_t>(id));
-      return str->text;
+      const std::string& text = strings_[str->text];
+      spend(static_cast<std::int64_t>(text.size() / 16) + 1, static_cast<std::size_t>(id));
+      return text;
     }
     if (const auto* a = std::get_if<ArrayObj>(&o)) return arrayValue(id, *a, a->length, depth);
     const ClassObj& c = std::get<ClassObj>(o);
@@ -662,20 +727,29 @@ class Reader {
     return std::pair{ref->id, std::int64_t{n}};
   }
 
+  // The first out.size() items of an array of raw four-byte values.
   template <class T>
-  std::vector<T> rawItems(const ArrayObj& a, std::int64_t n) {
-    std::vector<T> out(static_cast<std::size_t>(n));
+  void copyRawItems(const ArrayObj& a, std::span<T> out) const {
     const std::uint8_t* raw = data_ + a.rawAt;
-    if constexpr (std::is_same_v<T, bool>) {
-      for (std::size_t i = 0; i < out.size(); ++i) out[i] = raw[i] != 0;
-    } else if constexpr (std::endian::native == std::endian::little) {
-      if (n > 0) std::memcpy(out.data(), raw, out.size() * sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!out.empty()) std::memcpy(out.data(), raw, out.size() * sizeof(T));
     } else {
       for (std::size_t i = 0; i < out.size(); ++i) {
         std::uint32_t u = 0;
         for (std::size_t b = 0; b < 4; ++b) u |= std::uint32_t{raw[4 * i + b]} << (8 * b);
         out[i] = std::bit_cast<T>(u);
       }
+    }
+  }
+
+  template <class T>
+  std::vector<T> rawItems(const ArrayObj& a, std::int64_t n) {
+    std::vector<T> out(static_cast<std::size_t>(n));
+    if constexpr (std::is_same_v<T, bool>) {
+      const std::uint8_t* raw = data_ + a.rawAt;
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] = raw[i] != 0;
+    } else {
+      copyRawItems(a, std::span<T>(out));
     }
     return out;
   }
@@ -684,8 +758,9 @@ class Reader {
   std::vector<T> scalarItems(std::int32_t id, const ArrayObj& a, std::int64_t n, Primitive p) {
     std::vector<T> out;
     out.reserve(static_cast<std::size_t>(n));
+    const ArrayItems& items = itemsOf(a);
     for (std::int64_t i = 0; i < n; ++i) {
-      const auto* s = std::get_if<Scalar>(&a.items[static_cast<std::size_t>(i)].second);
+      const auto* s = std::get_if<Scalar>(&items[static_cast<std::size_t>(i)].second);
       if (!s || s->primitive != static_cast<std::uint8_t>(p))
         throw Fault("array " + std::to_string(id) + " mixes " + primitiveName(static_cast<std::uint8_t>(p)) +
                     " items with others");
@@ -708,11 +783,12 @@ class Reader {
       }
     }
     // Record items: every counted one must be there (nulls are left out of `items`).
-    if (static_cast<std::int64_t>(a.items.size()) < n || (n > 0 && a.items[static_cast<std::size_t>(n - 1)].first != n - 1))
+    const ArrayItems& items = itemsOf(a);
+    if (static_cast<std::int64_t>(items.size()) < n || (n > 0 && items[static_cast<std::size_t>(n - 1)].first != n - 1))
       throw Fault("array " + std::to_string(id) + " has a null among its first " + std::to_string(n) + " items");
     spend(n + 1, static_cast<std::size_t>(id));
     if (n == 0) return GraphFloatLists{};
-    if (const auto* s = std::get_if<Scalar>(&a.items.front().second)) {
+    if (const auto* s = std::get_if<Scalar>(&items.front().second)) {
       switch (static_cast<Primitive>(s->primitive)) {
         case Primitive::Boolean: return scalarItems<bool>(id, a, n, Primitive::Boolean);
         case Primitive::Int32: return scalarItems<std::int32_t>(id, a, n, Primitive::Int32);
@@ -722,28 +798,51 @@ class Reader {
                       " items; lists of Boolean, Int32, Single and String are read");
       }
     }
-    if (const auto* ref = std::get_if<Ref>(&a.items.front().second);
+    if (const auto* ref = std::get_if<Ref>(&items.front().second);
         ref && std::holds_alternative<StringObj>(entry(ref->id).obj)) {
       std::vector<std::string> out;
       out.reserve(static_cast<std::size_t>(n));
       for (std::int64_t i = 0; i < n; ++i) {
-        const auto* item = std::get_if<Ref>(&a.items[static_cast<std::size_t>(i)].second);
+        const auto* item = std::get_if<Ref>(&items[static_cast<std::size_t>(i)].second);
         const auto* str = item ? std::get_if<StringObj>(&entry(item->id).obj) : nullptr;
         if (!str) throw Fault("array " + std::to_string(id) + " mixes strings with other items");
-        spend(static_cast<std::int64_t>(str->text.size() / 16), static_cast<std::size_t>(item->id));
-        out.push_back(str->text);
+        const std::string& text = strings_[str->text];
+        spend(static_cast<std::int64_t>(text.size() / 16), static_cast<std::size_t>(item->id));
+        out.push_back(text);
       }
       return out;
     }
     GraphFloatLists out;
-    out.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-      GraphValue inner = value(a.items[static_cast<std::size_t>(i)].second, depth);
-      auto* floats = std::get_if<std::vector<float>>(&inner.data);
-      if (!floats) throw Fault("array " + std::to_string(id) + " holds items other than lists of Single");
-      out.push_back(std::move(*floats));
-    }
+    // The floats grow as they come: rows may be of any length, or empty.
+    out.reserve(static_cast<std::size_t>(n), 0);
+    for (std::int64_t i = 0; i < n; ++i) appendRow(id, items[static_cast<std::size_t>(i)].second, depth, out);
     return out;
+  }
+
+  // One item of a list of lists onto the end of `out`. A list of raw Single items, which
+  // is what a writer makes, is copied straight from the stream; anything else takes the
+  // general way and must come out as a list of Single.
+  void appendRow(std::int32_t arrayId, const Val& item, int depth, GraphFloatLists& out) {
+    if (const auto* ref = std::get_if<Ref>(&item)) {
+      // The checks `value` makes first, in its order.
+      if (depth >= kMaxDepth) throw Fault("objects nested deeper than " + std::to_string(kMaxDepth));
+      const Entry& e = entry(ref->id);
+      if (e.onPath) throw Fault("a reference cycle through object " + std::to_string(ref->id));
+      if (const auto* c = std::get_if<ClassObj>(&e.obj))
+        if (const auto list = listOf(*c)) {
+          const auto& [itemsId, n] = *list;
+          const ArrayObj& items = std::get<ArrayObj>(entry(itemsId).obj);
+          if (items.primitive == static_cast<std::uint8_t>(Primitive::Single)) {
+            spend(n + 1, static_cast<std::size_t>(itemsId));
+            copyRawItems(items, out.appendRow(static_cast<std::size_t>(n)));
+            return;
+          }
+        }
+    }
+    GraphValue inner = value(item, depth);
+    const auto* floats = std::get_if<std::vector<float>>(&inner.data);
+    if (!floats) throw Fault("array " + std::to_string(arrayId) + " holds items other than lists of Single");
+    out.push_back(*floats);
   }
 
   GraphObject convertObject(std::int32_t id, int depth) {

@@ -1,12 +1,15 @@
 // Writes a graph as the .NET serializer lays one out: the root first, every list, array
 // and nested object as a reference whose record follows later at the top level, in the
 // order the references were made; a class seen before reuses its metadata by id.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -44,17 +47,32 @@ const std::string& floatListsName() {
   return name;
 }
 
+// The bytes in little-endian order. Each write takes its room at the end of one buffer,
+// which doubles when full and is cut to what was written at the end: a save writes a
+// few hundred thousand small values, and appending each to a string cost more than the
+// values themselves.
 class Out {
  public:
-  std::string bytes;
+  void reserve(std::size_t n) {
+    if (n > buf_.size()) buf_.resize(n);
+  }
+  std::string take() {
+    buf_.resize(size_);
+    size_ = 0;
+    return std::move(buf_);
+  }
+  std::string_view view() const { return std::string_view(buf_.data(), size_); }
 
-  void u8(std::uint8_t v) { bytes.push_back(static_cast<char>(v)); }
+  void u8(std::uint8_t v) { *room(1) = static_cast<char>(v); }
   void record(Record r) { u8(static_cast<std::uint8_t>(r)); }
   void i32(std::int32_t v) { raw(v); }
   void i64(std::int64_t v) { raw(v); }
   void f32(float v) { raw(std::bit_cast<std::uint32_t>(v)); }
   void f64(double v) { raw(std::bit_cast<std::uint64_t>(v)); }
   void boolean(bool v) { u8(v ? 1 : 0); }
+  void append(std::string_view s) {
+    if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+  }
 
   void text(std::string_view s) {
     if (s.size() > static_cast<std::size_t>(kMaxLength)) throw std::invalid_argument("a string longer than 2^31 - 1 bytes");
@@ -64,35 +82,46 @@ class Out {
       n >>= 7;
       u8(n ? (low | 0x80) : low);
     } while (n);
-    bytes.append(s);
+    append(s);
   }
 
+  void rawArray(const std::vector<bool>& items) {
+    char* at = room(items.size());
+    for (const bool v : items) *at++ = v ? 1 : 0;
+  }
   template <class T>
-  void rawArray(const std::vector<T>& items) {
-    if constexpr (std::endian::native == std::endian::little && !std::is_same_v<T, bool>) {
-      const std::size_t at = bytes.size();
-      bytes.resize(at + items.size() * sizeof(T));
-      if (!items.empty()) std::memcpy(bytes.data() + at, items.data(), items.size() * sizeof(T));
+  void rawArray(std::span<const T> items) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!items.empty()) std::memcpy(room(items.size() * sizeof(T)), items.data(), items.size() * sizeof(T));
     } else {
       for (const T& v : items) {
-        if constexpr (std::is_same_v<T, bool>) boolean(v);
-        else if constexpr (std::is_same_v<T, float>) f32(v);
+        if constexpr (std::is_same_v<T, float>) f32(v);
         else i32(v);
       }
     }
   }
 
  private:
+  std::string buf_;
+  std::size_t size_ = 0;
+
+  char* room(std::size_t n) {
+    if (n > buf_.size() - size_) [[unlikely]] grow(n);
+    char* at = buf_.data() + size_;
+    size_ += n;
+    return at;
+  }
+  [[gnu::noinline]] void grow(std::size_t n) { buf_.resize(std::max(2 * buf_.size(), size_ + n)); }
   template <class T>
   void raw(T v) {
-    using U = std::make_unsigned_t<T>;
-    auto u = static_cast<U>(v);
-    char little[sizeof(T)];
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-      little[i] = static_cast<char>(u & 0xff);
-      u = static_cast<U>(u >> 8);
+    char* at = room(sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &v, sizeof(T));
+    } else {
+      using U = std::make_unsigned_t<T>;
+      const auto u = static_cast<U>(v);
+      for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<char>((u >> (8 * i)) & 0xff);
     }
-    bytes.append(little, sizeof(T));
   }
 };
 
@@ -101,12 +130,18 @@ std::int32_t lengthOf(std::size_t n) {
   return static_cast<std::int32_t>(n);
 }
 
-// What a queued reference stands for; the graph outlives the writer.
+// What a queued reference stands for; the graph outlives the writer. The rows of a list of
+// lists, and then their item arrays, are queued one after another with ids in a row, so
+// each run is one entry: the list's address, the first id and how many rows.
 struct Pending {
-  enum class Kind { BoolList, IntList, FloatList, FloatLists, StringList, Object, BoolItems, IntItems, FloatItems, ListItems, StringItems };
+  enum class Kind {
+    BoolList, IntList, FloatList, FloatLists, StringList, Object, BoolItems, IntItems, FloatItems, ListItems,
+    StringItems, Rows, RowItems
+  };
   Kind kind;
   std::int32_t id;
   const void* data;
+  std::size_t rows = 0;
 };
 
 class Writer {
@@ -116,7 +151,7 @@ class Writer {
   std::string run() {
     // Sized once: a save of thousands of lists would otherwise regrow the bytes a score of
     // times, fresh pages each time.
-    out_.bytes.reserve(sizeEstimate(root_));
+    out_.reserve(sizeEstimate(root_));
     out_.record(Record::SerializationHeader);
     out_.i32(kRootId);
     out_.i32(-1);
@@ -130,7 +165,7 @@ class Writer {
       writePending(p);
     }
     out_.record(Record::MessageEnd);
-    return std::move(out_.bytes);
+    return out_.take();
   }
 
  private:
@@ -157,7 +192,7 @@ class Writer {
             else if constexpr (std::is_same_v<T, std::vector<std::int32_t>> || std::is_same_v<T, std::vector<float>>)
               n += 4 * x.size();
             else if constexpr (std::is_same_v<T, GraphFloatLists>)
-              for (const auto& inner : x) n += 4 * inner.size() + 40;
+              n += 4 * x.values().size() + 40 * x.size();
             else if constexpr (std::is_same_v<T, std::vector<GraphObject>>)
               for (const GraphObject& inner : x) n += sizeEstimate(inner);
           },
@@ -190,6 +225,13 @@ class Writer {
     const std::int32_t id = nextId_++;
     queue_.push_back({kind, id, data});
     return id;
+  }
+  // `rows` references made at once, their ids from the one returned.
+  std::int32_t references(Pending::Kind kind, const void* data, std::size_t rows) {
+    const std::int32_t first = nextId_;
+    nextId_ += lengthOf(rows);
+    if (rows > 0) queue_.push_back({kind, first, data, rows});
+    return first;
   }
 
   // One member's type code and its additional information.
@@ -288,23 +330,23 @@ class Writer {
     }
     layout += '\0';
     layout += codes;
-    layout += info.bytes;
+    layout += info.view();
     if (classHead(id, layout, Record::ClassWithMembersAndTypes)) {
       out_.text(o.className);
       out_.i32(lengthOf(o.members.size()));
       for (const GraphMember& m : o.members) out_.text(m.name);
-      out_.bytes += codes;
-      out_.bytes += info.bytes;
+      out_.append(codes);
+      out_.append(info.view());
       out_.i32(library);
     }
     for (const GraphMember& m : o.members) memberValue(m.value);
   }
 
-  // A generic list: its item array (by reference), its count and its change counter, which
-  // a list filled by appending holds at its count.
+  // A generic list: its item array (by reference to `itemsId`), its count and its change
+  // counter, which a list filled by appending holds at its count.
   // `itemClass` names the class of a list of lists' items; `primitive` is Null for strings.
-  void writeList(std::int32_t id, const std::string& name, std::size_t count, Pending::Kind items,
-                 const void* data, const std::string* itemClass, Primitive primitive) {
+  void writeList(std::int32_t id, const std::string& name, std::size_t count, std::int32_t itemsId,
+                 const std::string* itemClass, Primitive primitive) {
     const BinaryType itemsType = itemClass                        ? BinaryType::SystemClass
                                  : primitive == Primitive::Null ? BinaryType::StringArray
                                                                 : BinaryType::PrimitiveArray;
@@ -331,13 +373,13 @@ class Writer {
       lastListId_ = classIds_.find(name)->second;
     }
     out_.record(Record::MemberReference);
-    out_.i32(reference(items, data));
+    out_.i32(itemsId);
     out_.i32(lengthOf(count));
     out_.i32(lengthOf(count));
   }
 
-  template <class T>
-  void writePrimitiveArray(std::int32_t id, const std::vector<T>& items, Primitive primitive) {
+  template <class Items>
+  void writePrimitiveArray(std::int32_t id, const Items& items, Primitive primitive) {
     out_.record(Record::ArraySinglePrimitive);
     out_.i32(id);
     out_.i32(lengthOf(items.size()));
@@ -350,23 +392,24 @@ class Writer {
     switch (p.kind) {
       case K::BoolList: {
         const auto& v = *static_cast<const std::vector<bool>*>(p.data);
-        return writeList(p.id, boolListName(), v.size(), K::BoolItems, &v, nullptr, Primitive::Boolean);
+        return writeList(p.id, boolListName(), v.size(), reference(K::BoolItems, &v), nullptr, Primitive::Boolean);
       }
       case K::IntList: {
         const auto& v = *static_cast<const std::vector<std::int32_t>*>(p.data);
-        return writeList(p.id, intListName(), v.size(), K::IntItems, &v, nullptr, Primitive::Int32);
+        return writeList(p.id, intListName(), v.size(), reference(K::IntItems, &v), nullptr, Primitive::Int32);
       }
       case K::FloatList: {
         const auto& v = *static_cast<const std::vector<float>*>(p.data);
-        return writeList(p.id, floatListName(), v.size(), K::FloatItems, &v, nullptr, Primitive::Single);
+        return writeList(p.id, floatListName(), v.size(), reference(K::FloatItems, &v), nullptr, Primitive::Single);
       }
       case K::FloatLists: {
         const auto& v = *static_cast<const GraphFloatLists*>(p.data);
-        return writeList(p.id, floatListsName(), v.size(), K::ListItems, &v, &floatListName(), Primitive::Single);
+        return writeList(p.id, floatListsName(), v.size(), reference(K::ListItems, &v), &floatListName(),
+                         Primitive::Single);
       }
       case K::StringList: {
         const auto& v = *static_cast<const std::vector<std::string>*>(p.data);
-        return writeList(p.id, stringListName(), v.size(), K::StringItems, &v, nullptr, Primitive::Null);
+        return writeList(p.id, stringListName(), v.size(), reference(K::StringItems, &v), nullptr, Primitive::Null);
       }
       case K::StringItems: {
         const auto& v = *static_cast<const std::vector<std::string>*>(p.data);
@@ -384,9 +427,25 @@ class Writer {
       case K::BoolItems:
         return writePrimitiveArray(p.id, *static_cast<const std::vector<bool>*>(p.data), Primitive::Boolean);
       case K::IntItems:
-        return writePrimitiveArray(p.id, *static_cast<const std::vector<std::int32_t>*>(p.data), Primitive::Int32);
+        return writePrimitiveArray(p.id, std::span<const std::int32_t>(*static_cast<const std::vector<std::int32_t>*>(p.data)),
+                                   Primitive::Int32);
       case K::FloatItems:
-        return writePrimitiveArray(p.id, *static_cast<const std::vector<float>*>(p.data), Primitive::Single);
+        return writePrimitiveArray(p.id, std::span<const float>(*static_cast<const std::vector<float>*>(p.data)),
+                                   Primitive::Single);
+      case K::Rows: {
+        const auto& v = *static_cast<const GraphFloatLists*>(p.data);
+        const std::int32_t items = references(K::RowItems, &v, p.rows);
+        for (std::size_t r = 0; r < p.rows; ++r)
+          writeList(p.id + static_cast<std::int32_t>(r), floatListName(), v[r].size(), items + static_cast<std::int32_t>(r),
+                    nullptr, Primitive::Single);
+        return;
+      }
+      case K::RowItems: {
+        const auto& v = *static_cast<const GraphFloatLists*>(p.data);
+        for (std::size_t r = 0; r < p.rows; ++r)
+          writePrimitiveArray(p.id + static_cast<std::int32_t>(r), v[r], Primitive::Single);
+        return;
+      }
       case K::ListItems: {
         const auto& v = *static_cast<const GraphFloatLists*>(p.data);
         out_.record(Record::BinaryArray);
@@ -396,9 +455,10 @@ class Writer {
         out_.i32(lengthOf(v.size()));
         out_.u8(static_cast<std::uint8_t>(BinaryType::SystemClass));
         out_.text(floatListName());
-        for (const auto& inner : v) {
+        const std::int32_t rows = references(K::Rows, &v, v.size());
+        for (std::size_t r = 0; r < v.size(); ++r) {
           out_.record(Record::MemberReference);
-          out_.i32(reference(K::FloatList, &inner));
+          out_.i32(rows + static_cast<std::int32_t>(r));
         }
         return;
       }

@@ -1,6 +1,7 @@
 #include "platform/object_graph.hpp"
 
 #include <bit>
+#include <span>
 
 namespace renovo {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-bool sameFloats(const std::vector<float>& a, const std::vector<float>& b) {
+bool sameFloats(std::span<const float> a, std::span<const float> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (!sameBits(a[i], b[i])) return false;

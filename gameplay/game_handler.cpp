@@ -64,7 +64,9 @@ void Game_Handler::LevelStartted() {
 
 Save Game_Handler::CreateSaveGameObject() { return houseRecord(true); }
 
-bool Game_Handler::hasUnsavedChanges(int coinsInPlay) { return unsaved_.differ(houseRecord(false), coinsInPlay); }
+bool Game_Handler::hasUnsavedChanges(int coinsInPlay) {
+  return unsaved_.differ(References::sharedInstance.get(), coinsInPlay);
+}
 
 Save Game_Handler::houseRecord(bool saving) {
   if (const References* refs = References::sharedInstance.get()) return recordHouse(*refs, saving);

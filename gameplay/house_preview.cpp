@@ -1,6 +1,7 @@
 #include "gameplay/house_preview.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "gameplay/catalogues.hpp"
@@ -15,11 +16,11 @@ namespace renovo::gameplay {
 namespace {
 
 // A saved world pose, or false when it is none a house can have (the game skips those).
-bool placeAt(Transform& t, const HousePreview& preview, const std::vector<float>* position,
-             const std::vector<float>* angles) {
-  if (!position || !angles || !poseProblem(tripleVec(*position), tripleVec(*angles)).empty()) return false;
-  const Vec3 p = tripleVec(*position);
-  const Quat q = eulerToQuat(tripleVec(*angles));
+bool placeAt(Transform& t, const HousePreview& preview, const std::optional<Vec3>& position,
+             const std::optional<Vec3>& angles) {
+  if (!position || !angles || !poseProblem(*position, *angles).empty()) return false;
+  const Vec3 p = *position;
+  const Quat q = eulerToQuat(*angles);
   if (preview.frame) t.setPositionAndRotation(preview.frame->transformPoint(p), preview.frame->rotation() * q);
   else t.setPositionAndRotation(p, q);
   return true;
@@ -30,8 +31,8 @@ void showHouseItems(const Save& save, const HousePreview& preview) {
   std::size_t k = 0;
   for (Transform* group : preview.house->children())
     for (Transform* item : group->children()) {
-      const std::vector<float>* position = savedTriple(save.itemPositions, k);
-      const std::vector<float>* angles = savedTriple(save.itemrotations, k);
+      const std::optional<Vec3> position = savedTriple(save.itemPositions, k);
+      const std::optional<Vec3> angles = savedTriple(save.itemrotations, k);
       if (k >= save.itemStatus.size() || !position || !angles) return;
       if (placeAt(*item, preview, position, angles) && save.itemStatus[k]) item->gameObject().setActive(false);
       ++k;

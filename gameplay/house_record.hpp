@@ -12,6 +12,9 @@ class References;
 // scene lacks, and each bought object's template number.
 Save recordHouse(const References& refs, bool saving);
 
+// Whether recording the house now would give `record`, found without making a record.
+bool houseMatches(const Save& record, const References& refs);
+
 // Puts the saved poses and states on the house's items and makes the bought objects again.
 // A record whose lists run out before the house or the bought objects do stops the restore
 // with one line, and false; what was restored up to there stays.

@@ -34,10 +34,12 @@ struct Save {
 };
 
 // Entry `i` of a list of positions or angles, when it is there with its three floats.
-inline const std::vector<float>* savedTriple(const GraphFloatLists& list, std::size_t i) {
-  return i < list.size() && list[i].size() >= 3 ? &list[i] : nullptr;
+inline std::optional<Vec3> savedTriple(const GraphFloatLists& list, std::size_t i) {
+  if (i >= list.size()) return std::nullopt;
+  const GraphFloatLists::Row t = list[i];
+  if (t.size() < 3) return std::nullopt;
+  return Vec3(t[0], t[1], t[2]);
 }
-inline Vec3 tripleVec(const std::vector<float>& t) { return Vec3(t[0], t[1], t[2]); }
 
 enum class SaveListKind { FloatLists, Bools, Ints };
 

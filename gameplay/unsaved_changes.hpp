@@ -9,6 +9,8 @@
 
 namespace renovo::gameplay {
 
+class References;
+
 class UnsavedChanges {
  public:
   // The house and the balance as they now stand in the save file and the store. They come
@@ -16,9 +18,10 @@ class UnsavedChanges {
   void keepHouse(Save house) { house_ = std::move(house); }
   void keepCoins(int coins) { coins_ = coins; }
 
-  // Whether the house or the balance differs from what was kept; one never kept counts as
-  // changed, since nothing says the player would not lose it.
-  bool differ(const Save& house, int coins) const;
+  // Whether the house under `refs` or the balance differs from what was kept; one never
+  // kept counts as changed, since nothing says the player would not lose it. The house is
+  // compared as it stands, without recording it anew.
+  bool differ(const References* refs, int coins) const;
 
  private:
   std::optional<Save> house_;

@@ -9,12 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "platform/graph_float_lists.hpp"
+
 namespace renovo {
 
 struct GraphObject;
-
-// A list of lists holds one inner list per entry, such as a position's three floats.
-using GraphFloatLists = std::vector<std::vector<float>>;
 
 struct GraphValue {
   // Integers of other widths read as std::int64_t; characters and decimals as text.

@@ -1,7 +1,10 @@
 #include "engine/core/instantiate.hpp"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/access.hpp"
 #include "engine/core/world.hpp"
@@ -12,7 +15,25 @@ namespace renovo::engine {
 
 namespace {
 
-using RemapTable = std::unordered_map<const Object*, Object*>;
+// Originals to their copies, sorted by original once the tree is copied: a flat table
+// costs no node per entry, and a load makes thousands of copies of small trees.
+class RemapTable {
+ public:
+  void add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
+  void seal() {
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+  }
+  Object* find(const Object* original) const {
+    const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original, [](const auto& pair, const Object* o) {
+      return std::less<const Object*>()(pair.first, o);
+    });
+    return it != pairs_.end() && it->first == original ? it->second : nullptr;
+  }
+
+ private:
+  std::vector<std::pair<const Object*, Object*>> pairs_;
+};
 
 GameObject& copyTree(const GameObject& src, Scene& scene, Transform* parent, RemapTable& remap,
                      std::vector<std::pair<const Component*, Component*>>& pairs) {
@@ -22,14 +43,14 @@ GameObject& copyTree(const GameObject& src, Scene& scene, Transform* parent, Rem
   GameObjectAccess::setActiveFlag(dst, src.activeSelf());
   const Transform& st = src.transform();
   GameObjectAccess::copyLocalPose(dst, st);
-  remap[&src] = &dst;
-  remap[&src.transform()] = &dst.transform();
+  remap.add(&src, &dst);
+  remap.add(&src.transform(), &dst.transform());
 
   for (const auto& c : src.components()) {
     if (!c->alive() || !c->classInfo().create) continue;
     Component* copy = dst.adoptComponent(c->classInfo().create());
     ComponentAccess::setEnabledFlag(*copy, c->enabled());
-    remap[c.get()] = copy;
+    remap.add(c.get(), copy);
     pairs.emplace_back(c.get(), copy);
   }
   for (Transform* child : st.children()) copyTree(child->gameObject(), scene, &dst.transform(), remap, pairs);
@@ -39,7 +60,7 @@ GameObject& copyTree(const GameObject& src, Scene& scene, Transform* parent, Rem
 void remapValue(Value& v, const RemapTable& remap) {
   if (auto* r = std::get_if<Ref<Object>>(&v.data)) {
     if (Object* o = r->get())
-      if (auto it = remap.find(o); it != remap.end()) *r = Ref<Object>(it->second);
+      if (Object* copy = remap.find(o)) *r = Ref<Object>(copy);
   } else if (auto* a = std::get_if<Value::Array>(&v.data)) {
     for (auto& e : *a) remapValue(e, remap);
   }
@@ -53,6 +74,7 @@ GameObject& cloneQuietly(const GameObject& original, Scene& scene, Transform* pa
   RemapTable remap;
   std::vector<std::pair<const Component*, Component*>> pairs;
   GameObject& root = copyTree(original, staging, nullptr, remap, pairs);
+  remap.seal();
   for (auto& [src, dst] : pairs)
     for (const FieldInfo& f : src->classInfo().fields) {
       Value v = f.get(*src);

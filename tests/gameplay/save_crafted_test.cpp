@@ -101,11 +101,11 @@ TEST_F(CraftedSave, AnEntryOutsideTheWorldIsSkippedWholeWithOneLine) {
     reopen();
     Save save = record();
     if (c.houseItem >= 0) {
-      save.itemPositions[static_cast<std::size_t>(c.houseItem)] = c.position;
-      save.itemrotations[static_cast<std::size_t>(c.houseItem)] = c.angles;
+      save.itemPositions.replaceRow(static_cast<std::size_t>(c.houseItem), c.position);
+      save.itemrotations.replaceRow(static_cast<std::size_t>(c.houseItem), c.angles);
     } else {
-      save.newItemPositions[static_cast<std::size_t>(c.boughtObject)] = c.position;
-      save.newItemrotations[static_cast<std::size_t>(c.boughtObject)] = c.angles;
+      save.newItemPositions.replaceRow(static_cast<std::size_t>(c.boughtObject), c.position);
+      save.newItemrotations.replaceRow(static_cast<std::size_t>(c.boughtObject), c.angles);
     }
     load(save);
     EXPECT_EQ(capturedStartingWith("The saved game "), std::vector<std::string>{c.line});

@@ -167,7 +167,7 @@ TEST_F(SaveFailure, ABadFileStopsTheLoadWithOneLineAndTheSceneStillStarts) {
        3, "The saved game stops at house item 3 "},
       {"a position of two floats",
        [](Save s) {
-         s.itemPositions[1] = {1, 2};
+         s.itemPositions.replaceRow(1, {1, 2});
          return gameplay::writeSaveFile(s);
        },
        1, "The saved game stops at house item 1 "},

@@ -2,6 +2,13 @@
 // gap of an object without Interactable_Item included), bought objects recreated from
 // their templates, sold ones left out, a used-up bucket put away, a paid door that was
 // still selected fitted, and an unpaid purchase not handed over.
+#include <bit>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gameplay/house_record.hpp"
 #include "gameplay/save_fixture.hpp"
 
 namespace renovo::test {
@@ -33,7 +40,10 @@ class SaveRoundTrip : public SavedGame {
     EXPECT_NEAR(actual.y, expected.y, 1e-3f);
     EXPECT_NEAR(actual.z, expected.z, 1e-3f);
   }
-  static Vec3 at(const std::vector<float>& t) { return Vec3(t.at(0), t.at(1), t.at(2)); }
+  static Vec3 at(std::span<const float> row) {
+    const std::vector<float> t(row.begin(), row.end());
+    return Vec3(t.at(0), t.at(1), t.at(2));
+  }
 };
 
 TEST_F(SaveRoundTrip, TheHouseAndWhatWasBoughtComeBackAsSaved) {
@@ -156,6 +166,47 @@ TEST_F(SaveRoundTrip, AnyCatalogueListNumberOutsideTheShopsRecreatesFromTheOther
     GameObject& o = newItems->transform().child(i)->gameObject();
     EXPECT_EQ(o.name(), "Door(Clone)");
     EXPECT_EQ(o.transform().position().x, save.newItemPositions[i][0]);
+  }
+}
+
+// Groups moved, turned and scaled: the record holds each item's own world pose to the bit,
+// and loading leaves each item where setting its world position would.
+TEST_F(SaveRoundTrip, ItemsInMovedAndTurnedGroupsKeepTheirWorldPoseToTheBit) {
+  auto bits = [](const Vec3& v) {
+    return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                      std::bit_cast<std::uint32_t>(v.z)};
+  };
+  auto rowBits = [&](GraphFloatLists::Row r) { return bits(Vec3(r[0], r[1], r[2])); };
+  Transform& kitchen = *house->transform().child(0);
+  Transform& hall = *house->transform().child(1);
+  house->transform().setPosition(Vec3(0.3f, 0, -1.7f));
+  kitchen.setPosition(Vec3(1.1f, 0.2f, 3.3f));
+  kitchen.setEulerAngles(Vec3(0, 33.3f, 0));
+  hall.setLocalScale(Vec3(1.5f, 1, 0.75f));
+  hall.setEulerAngles(Vec3(5, -71, 2));
+  houseItems[4]->transform().setEulerAngles(Vec3(0, 10, 0));
+
+  const Save saved = gameplay::recordHouse(*refs, false);
+  ASSERT_EQ(saved.itemPositions.size(), std::size_t{HouseItems});
+  for (int k = 0; k < HouseItems; ++k) {
+    SCOPED_TRACE("item " + std::to_string(k));
+    EXPECT_EQ(rowBits(saved.itemPositions[static_cast<std::size_t>(k)]), bits(houseItems[k]->transform().position()));
+    EXPECT_EQ(rowBits(saved.itemrotations[static_cast<std::size_t>(k)]), bits(houseItems[k]->transform().eulerAngles()));
+  }
+
+  Save moved = saved;
+  for (std::size_t k = 0; k < HouseItems; ++k)
+    moved.itemPositions.replaceRow(k, {0.7f * static_cast<float>(k) - 1.3f, 0.9f, 2.1f + 0.37f * static_cast<float>(k)});
+  ASSERT_TRUE(gameplay::restoreHouse(moved, *refs));
+  for (int k = 0; k < HouseItems; ++k) {
+    if (k == PlainObject) continue;
+    SCOPED_TRACE("item " + std::to_string(k));
+    Transform& item = houseItems[k]->transform();
+    GameObject* probe = make("Probe", &item.parent()->gameObject());
+    probe->transform().setPosition(Vec3(moved.itemPositions[static_cast<std::size_t>(k)][0],
+                                        moved.itemPositions[static_cast<std::size_t>(k)][1],
+                                        moved.itemPositions[static_cast<std::size_t>(k)][2]));
+    EXPECT_EQ(bits(item.localPosition()), bits(probe->transform().localPosition()));
   }
 }
 

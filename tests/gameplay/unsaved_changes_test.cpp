@@ -2,8 +2,10 @@
 // in play would record marks the game unsaved, a successful save and a fresh start clear it,
 // a failed save does not and says so in an alert; Home asks before leaving such changes.
 #include <functional>
+#include <vector>
 
 #include "engine/core/resource_cache.hpp"
+#include "gameplay/house_record.hpp"
 #include "gameplay/save_fixture.hpp"
 #include "services/alert_controller.hpp"
 #include "services/classes.hpp"
@@ -195,6 +197,98 @@ TEST_F(LeavingUnsaved, EachChangeToWhatTheSaveOrTheBalanceWouldRecordMarksItAndA
     reload(0);
     EXPECT_FALSE(unsaved()) << "loaded";
   }
+}
+
+// The check walks the house against the kept record instead of recording it anew; it must
+// answer as comparing with a fresh record would, for a change in any list of the record.
+TEST_F(LeavingUnsaved, TheHouseMatchesAKeptRecordExactlyWhenRecordingItWouldGiveThatRecord) {
+  restart();
+  buyAndPlace("SelectBedRoomItems", Vec3(3, 0.25f, 1));
+  buyAndPlace("SelectBedRoomItems", Vec3(-2, 0.25f, 1));
+  const Save now = gameplay::recordHouse(*refs, false);
+  ASSERT_EQ(now.newItemStatus.size(), 2u);
+  ASSERT_EQ(now.itemPositions.size(), std::size_t{HouseItems});
+  auto bumped = [](GraphFloatLists& l, std::size_t i, std::size_t axis) {
+    std::vector<float> row(l[i].begin(), l[i].end());
+    row[axis] += 0.001f;
+    l.replaceRow(i, row);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Save&)> edit;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"the record as it stands", [](Save&) {}, true},
+      {"a house item's x", [&](Save& s) { bumped(s.itemPositions, 2, 0); }, false},
+      {"the last house item's z", [&](Save& s) { bumped(s.itemPositions, HouseItems - 1, 2); }, false},
+      {"a house item's angle", [&](Save& s) { bumped(s.itemrotations, 0, 1); }, false},
+      {"a house item's position of two floats", [](Save& s) { s.itemPositions.replaceRow(1, {-3, 0.5f}); }, false},
+      {"a house item's position of four floats",
+       [](Save& s) {
+         std::vector<float> row(s.itemPositions[1].begin(), s.itemPositions[1].end());
+         row.push_back(0);
+         s.itemPositions.replaceRow(1, row);
+       },
+       false},
+      {"minus zero for a zero angle", [](Save& s) { s.itemrotations.replaceRow(0, {-0.0f, -0.0f, -0.0f}); }, true},
+      {"a house item's status", [](Save& s) { s.itemStatus[1] = !s.itemStatus[1]; }, false},
+      {"a house item more", [](Save& s) {
+         s.itemPositions.push_back({0, 0, 0});
+         s.itemrotations.push_back({0, 0, 0});
+         s.itemStatus.push_back(false);
+       },
+       false},
+      {"a house item's status less", [](Save& s) { s.itemStatus.pop_back(); }, false},
+      {"a house item's rotation less", [](Save& s) { s.itemrotations.resize(HouseItems - 1); }, false},
+      {"prefab numbers", [](Save& s) { s.prefabNumbers = {0}; }, false},
+      {"list numbers", [](Save& s) { s.listNumbers = {1}; }, false},
+      {"a bought object's position", [&](Save& s) { bumped(s.newItemPositions, 1, 1); }, false},
+      {"a bought object's angle", [&](Save& s) { bumped(s.newItemrotations, 0, 1); }, false},
+      {"a bought object's template", [](Save& s) { s.newItemprefabNumbers[1] += 1; }, false},
+      {"a bought object's catalogue", [](Save& s) { s.newItemlistNumbers[0] += 1; }, false},
+      {"a bought object's status", [](Save& s) { s.newItemStatus[0] = !s.newItemStatus[0]; }, false},
+      {"a bought object's paint", [](Save& s) { s.paintUseNum[1] += 1; }, false},
+      {"a bought object less", [](Save& s) {
+         s.newItemPositions.resize(1);
+         s.newItemrotations.resize(1);
+         s.newItemprefabNumbers.pop_back();
+         s.newItemlistNumbers.pop_back();
+         s.newItemStatus.pop_back();
+         s.paintUseNum.pop_back();
+       },
+       false},
+      {"a bought object's paint more", [](Save& s) { s.paintUseNum.push_back(0); }, false},
+      {"a bought object's pose more", [](Save& s) { s.newItemrotations.push_back({0, 0, 0}); }, false},
+      {"no bought objects", [](Save& s) {
+         s.newItemPositions.clear();
+         s.newItemrotations.clear();
+         s.newItemprefabNumbers.clear();
+         s.newItemlistNumbers.clear();
+         s.newItemStatus.clear();
+         s.paintUseNum.clear();
+       },
+       false},
+      {"nothing at all", [](Save& s) { s = Save{}; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Save kept = now;
+    c.edit(kept);
+    ASSERT_EQ(kept == now, c.matches) << "the case changes what it says";
+    EXPECT_EQ(gameplay::houseMatches(kept, *refs), c.matches);
+  }
+  // Without a house or without bought objects, only a record without them matches.
+  refs->house = nullptr;
+  Save noHouse = now;
+  noHouse.itemPositions.clear();
+  noHouse.itemrotations.clear();
+  noHouse.itemStatus.clear();
+  EXPECT_TRUE(gameplay::houseMatches(noHouse, *refs));
+  EXPECT_FALSE(gameplay::houseMatches(now, *refs));
+  refs->newItems = nullptr;
+  EXPECT_TRUE(gameplay::houseMatches(Save{}, *refs));
+  EXPECT_FALSE(gameplay::houseMatches(noHouse, *refs));
 }
 
 TEST_F(LeavingUnsaved, AFailedSaveKeepsTheChangesAndTellsThePlayerInAnAlertThatOKCloses) {

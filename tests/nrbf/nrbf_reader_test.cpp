@@ -239,6 +239,19 @@ Stream intList(std::int32_t size, std::int32_t capacity) {
   return oneMember("ns", bt::SystemClass, info, value, rest);
 }
 
+// A member "pos" holding a list of lists (object 3) of `count` items, whose item array
+// (object 4) holds the records in `rows`; `rest` follows at the top level.
+Stream listOfLists(std::int32_t count, const Stream& rows, const Stream& rest = {}) {
+  Stream info, value, more;
+  info.str(kOuterList);
+  value.ref(3);
+  more.u8(rec::SystemClassWithMembersAndTypes).classInfo(3, kOuterList, "_items", "_size", "_version");
+  more.u8(bt::SystemClass).u8(bt::Primitive).u8(bt::Primitive).str(std::string(kSingleList) + "[]");
+  more.u8(pt::Int32).u8(pt::Int32).ref(4).i32(count).i32(count);
+  more.u8(rec::BinaryArray).i32(4).u8(0).i32(1).i32(count).u8(bt::SystemClass).str(kSingleList);
+  return oneMember("pos", bt::SystemClass, info, value, more.append(rows).append(rest));
+}
+
 std::vector<Refused> hostileCases() {
   std::vector<Refused> cases;
   Stream good = intList(1, 1);
@@ -460,6 +473,38 @@ std::vector<Refused> hostileCases() {
     value.u8(rec::ObjectArray).i32(3).i32(2).u8(rec::MemberPrimitiveTyped).u8(pt::Int32).i32(1);
     value.u8(rec::MemberPrimitiveTyped).u8(pt::Single).f32(1);
     cases.push_back({"MixedObjectArray", oneMember("xs", bt::Object, {}, value), "mixes Int32 items"});
+  }
+  {
+    Stream rows;
+    rows.ref(3);
+    cases.push_back({"ListOfListsHoldingItself", listOfLists(1, rows), "a reference cycle through object 3"});
+  }
+  {
+    // One row of 1000 floats, 2000 times over.
+    Stream rows, rest;
+    for (int i = 0; i < 2000; ++i) rows.ref(5);
+    rest.primitiveListClass(5, kSingleList, pt::Single).ref(6).i32(1000).i32(1000);
+    rest.u8(rec::PrimitiveArray).i32(6).i32(1000).u8(pt::Single);
+    for (int i = 0; i < 1000; ++i) rest.f32(static_cast<float>(i));
+    cases.push_back({"RowReferredToThousandsOfTimes", listOfLists(2000, rows, rest), "more often than the stream's size"});
+  }
+  {
+    Stream rows, rest;
+    rows.ref(5);
+    rest.primitiveListClass(5, kSingleList, pt::Single).ref(6).i32(5).i32(5).floats(6, {1, 2, 3});
+    cases.push_back({"RowCountingOverItsArray", listOfLists(1, rows, rest), "counts 5 items in an array of 3"});
+  }
+  {
+    Stream rows, rest;
+    rows.ref(5);
+    rest.primitiveListClass(5, "Ints", pt::Int32).ref(6).i32(1).i32(1);
+    rest.u8(rec::PrimitiveArray).i32(6).i32(1).u8(pt::Int32).i32(7);
+    cases.push_back({"RowOfIntegers", listOfLists(1, rows, rest), "array 4 holds items other than lists of Single"});
+  }
+  {
+    Stream rows;
+    rows.u8(rec::Null);
+    cases.push_back({"NullRow", listOfLists(1, rows), "array 4 has a null among its first 1 items"});
   }
   {
     // One array of 1000 floats, referred to by 2000 members: far more values than bytes.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "app/binary_support.hpp"
 #include "nrbf/save_graph.hpp"
@@ -12,7 +13,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json floats(const std::vector<float>& v) {
+Json floats(std::span<const float> v) {
   Json a = Json::array();
   for (float f : v) a.push_back(static_cast<double>(f));
   return a;
