@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/headless.hpp"
@@ -13,6 +14,7 @@
 #include "app/overlay/unsaved_notice.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
+#include "app/web/browser_frames.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -33,7 +35,7 @@ namespace {
 class WindowLog {
  public:
   explicit WindowLog(const AppOptions& options) {
-    if (!options.logPath.empty()) return;
+    if (kBrowser || !options.logPath.empty()) return;  // a browser's log is its console
     const std::string folder = (std::filesystem::path(options.dataDir) / "logs").string();
     std::string error;
     sink_ = device::RotatingLogSink::open(folder, error);
@@ -53,19 +55,31 @@ class WindowLog {
  private:
   std::unique_ptr<device::RotatingLogSink> sink_;
 };
+
+// What the frames use, let go last member first; on the heap, since a browser runs the
+// frames after runWindowMode has returned.
+struct WindowPlay {
+  // The window outlives the session: the renderer's GL objects go with the world, first.
+  std::unique_ptr<engine::Window> window;
+  // Before the session, so it is let go after the session's last line.
+  std::optional<WindowLog> windowLog;
+  std::unique_ptr<AppSession> session;
+  std::optional<AdViews> adViews;
+};
 }  // namespace
 
 int runWindowMode(const AppOptions& options) {
   std::string error;
-  // The window outlives the session: the renderer's GL objects go with the world, first.
-  auto window = engine::Window::open({options.windowWidth, options.windowHeight, options.fullscreen, "Renovo"}, error);
+  auto play = std::make_shared<WindowPlay>();
+  auto& window = play->window;
+  window = engine::Window::open({options.windowWidth, options.windowHeight, options.fullscreen, "Renovo"}, error);
   if (!window) {
     std::cerr << "renovo: " << error << "; run with --headless to play without a window\n";
     return 2;
   }
-  // Declared before the session, so it is let go after the session's last line.
-  WindowLog windowLog(options);
-  auto session = AppSession::open(options, /*simulatedClock=*/false, std::cerr);
+  play->windowLog.emplace(options);
+  auto& session = play->session;
+  session = AppSession::open(options, /*simulatedClock=*/false, std::cerr);
   if (!session) return 1;
   engine::World& world = session->world();
   // The UI hands touches to the on-screen controls before the input system reads them.
@@ -91,13 +105,12 @@ int runWindowMode(const AppOptions& options) {
   // A player sees the ads and the rating dialog, and closes them.
   device::DeviceServices& device = session->services();
   device.review.setDialogsStayOpen(true);
-  AdViews adViews(device.adNetwork, device.review);
-  adViews.attach(world);
+  play->adViews.emplace(device.adNetwork, device.review).attach(world);
   clearStopRequest();
   installStopSignals();
 
   // After each frame: show it, then take the events that came meanwhile.
-  auto afterFrame = [&] {
+  auto afterFrame = [&, render] {
     window->present();
     const bool open = window->pumpEvents(world);
     render->setViewport(window->drawableWidth(), window->drawableHeight());
@@ -117,6 +130,14 @@ int runWindowMode(const AppOptions& options) {
     return 1;
   }
   window->pumpEvents(world);
+  if constexpr (kBrowser) {
+    // The page runs the frames, one an animation frame, and keeps what they use.
+    runBrowserFrames([play, &world, afterFrame] {
+      world.frame();
+      return afterFrame();
+    });
+    return 0;
+  }
   const bool counted = options.frames >= 0;
   const auto step =
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60));

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "device/data_writes.hpp"
 #include "device/sqlite_helpers.hpp"
 #include "platform/log.hpp"
 
@@ -173,6 +174,7 @@ void SqliteNotificationStore::commit(bool waitForFile) {
   const std::string error = execute(db_, "COMMIT");
   if (error.empty()) {
     commitFailing_ = false;
+    noteDataWritten();
     return;
   }
   if (!commitFailing_) log("Notification store " + path_ + ": " + error + "; the commit is tried again");
