@@ -11,9 +11,13 @@ target_link_options(renovo PRIVATE
   -sPTHREAD_POOL_SIZE=8
   -sEXIT_RUNTIME=0 -sENVIRONMENT=web,worker
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','callMain']"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/emcc_library.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${_native}/generated@/generated"
-  "SHELL:--preload-file ${_native}/sounds@/sounds")
+  "SHELL:--preload-file ${_native}/sounds@/sounds"
+  # The game's text is set in DejaVu, found where Debian puts it.
+  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 set_target_properties(renovo PROPERTIES SUFFIX ".js")
 foreach(file index.html renovo-page.js renovo-page.css)
   configure_file(${PROJECT_SOURCE_DIR}/web/page/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
