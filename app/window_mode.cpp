@@ -132,7 +132,7 @@ int runWindowMode(const AppOptions& options) {
   window->pumpEvents(world);
   if constexpr (kBrowser) {
     // The page runs the frames, one an animation frame, and keeps what they use.
-    runBrowserFrames([play, &world, afterFrame] {
+    runBrowserFrames(world, [play, &world, afterFrame] {
       world.frame();
       return afterFrame();
     });

@@ -10,7 +10,7 @@ target_link_options(renovo PRIVATE
   # starting a thread never waits for the page to make one.
   -sPTHREAD_POOL_SIZE=8
   -sEXIT_RUNTIME=0 -sENVIRONMENT=web,worker
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','callMain']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/emcc_library.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${_native}/generated@/generated"

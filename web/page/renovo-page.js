@@ -25,9 +25,20 @@
     });
   }
 
+  // The page's address may ask for a render scale: ?render-scale=0.5
+  const args = ["--data-dir", dataDir];
+  const scale = new URLSearchParams(location.search).get("render-scale");
+  if (scale) args.push("--render-scale", scale);
+  // What the game logs, kept for the page's tests as well as shown in the console.
+  const lines = (window.renovoLog = []);
+  function keep(line) {
+    lines.push(line);
+    if (lines.length > 2000) lines.splice(0, 1000);
+  }
+
   window.Module = {
     canvas: canvas,
-    arguments: ["--data-dir", dataDir],
+    arguments: args,
     preRun: [function () {
       FS.mkdirTree(dataDir);
       FS.mount(IDBFS, {}, dataDir);
@@ -38,8 +49,8 @@
       });
     }],
     renovoFlushData: flush,
-    print: function (line) { console.log(line); },
-    printErr: function (line) { console.warn(line); },
+    print: function (line) { keep(line); console.log(line); },
+    printErr: function (line) { keep(line); console.warn(line); },
     // "Downloading data... (received/total)" while renovo.data comes; "" once it runs.
     setStatus: function (status) {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(status);
