@@ -208,10 +208,18 @@ try {
 
   // The old armchair sold: the player is put in the lounge facing it, the rest is touch.
   await tap(page, "Canvas/Tools");
-  await tap(page, "Canvas/Tool Bar/Tool SellingMachine");
-  await must(page, "set Player position -5.5 0.92 3\naim House/Furniture/Armchair");
-  await sleep(300);
-  await until(page, "expect Player/Camera/Tools/SellingMachine/Display Text3D.text $40", 5, "the selling machine in hand");
+  // The tool bar slides in, and the character settles over a few frames after being put
+  // there: the tool is tapped and the chair aimed at until the machine reads its price.
+  let priced = "";
+  for (let i = 0; i < 6; ++i) {
+    await sleep(600);
+    await tap(page, "Canvas/Tool Bar/Tool SellingMachine");
+    await must(page, "set Player position -5.5 0.92 3\naim House/Furniture/Armchair");
+    await sleep(400);
+    priced = await run(page, "expect Player/Camera/Tools/SellingMachine/Display Text3D.text $40");
+    if (!priced) break;
+  }
+  if (priced) throw new Error("the selling machine in hand: " + priced);
   await tap(page, "Canvas/Action");
   await until(page, "expect House/Furniture/Armchair active false\nexpect Canvas/Coins Text.text $140", 5, "the sale");
   await shot(page, "sold", true);
