@@ -29,6 +29,9 @@
   const args = ["--data-dir", dataDir];
   const scale = new URLSearchParams(location.search).get("render-scale");
   if (scale) args.push("--render-scale", scale);
+  // A deployment configuration the embedding page (or a test) sets before this script runs.
+  const config = typeof window.renovoConfig === "string" ? window.renovoConfig : null;
+  if (config !== null) args.push("--config", "/renovo.toml");
   // What the game logs, kept for the page's tests as well as shown in the console.
   const lines = (window.renovoLog = []);
   function keep(line) {
@@ -40,6 +43,7 @@
     canvas: canvas,
     arguments: args,
     preRun: [function () {
+      if (config !== null) FS.writeFile("/renovo.toml", config);
       FS.mkdirTree(dataDir);
       FS.mount(IDBFS, {}, dataDir);
       Module.addRunDependency("renovo-data");

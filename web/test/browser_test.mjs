@@ -1,14 +1,15 @@
 // Plays the browser build in Debian's headless Chromium, as a player on a phone held
 // sideways: the start overlay, the menu, the loading screen and the game with touches,
-// an item sold, the game saved, the page reloaded and the house found as saved.
+// an item sold, the game saved, the page reloaded and the house found as saved. The menu's
+// in-house ads come from the example ad service over HTTPS, its CA trusted by Chromium.
 //   node browser_test.mjs BUILD_FOLDER SHOTS_FOLDER
 // Serves BUILD_FOLDER itself (scripts/web-serve) and keeps its screenshots in
 // SHOTS_FOLDER. Fails when the page draws nothing or the save does not survive.
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import puppeteer from "puppeteer-core";
-import { chromium, chromiumArgs, must, newProfile, playIn, run, serve, shot as shotIn, shown, sleep, start, tap, until }
+import { adService, chromium, chromiumArgs, closeAds, must, newProfile, playIn, run, serve, shot as shotIn, shown, sleep, start, tap, until }
   from "./page_driver.mjs";
 
 const [buildFolder, shotsFolder] = process.argv.slice(2);
@@ -23,16 +24,19 @@ const shot = (page, name, drawn) => shotIn(page, shotsFolder, name, drawn);
 
 const profile = mkdtempSync(join(tmpdir(), "renovo-browser-"));
 const { server, address } = await serve(buildFolder);
+const ads = await adService(profile);
 let browser;
 let status = 0;
 try {
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    userDataDir: profile,
+    userDataDir: join(profile, "chromium"),
     args: chromiumArgs,
+    env: { ...process.env, HOME: ads.home },
   });
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument((text) => { window.renovoConfig = text; }, ads.config);
   await page.setViewport(viewport);
   page.on("pageerror", (e) => console.error("page error: " + e.message));
   page.on("console", (m) => { if (m.type() === "error") console.error("console: " + m.text()); });
@@ -43,6 +47,16 @@ try {
   await sleep(1000);
   await shot(page, "menu", true);
   await newProfile(page);
+  // The small in-house ad on the menu: its record and picture fetched across origins.
+  await until(page, 'expect "Canvas/Small Ad Slot/Picture/Title/Label" Text.text "Garden Rescue"', 30, "the in-house ad");
+  await sleep(500);
+  await shot(page, "menu-inhouse-ad", true);
+  // The browser asked across origins: a preflight for the ad, then the record and a picture.
+  const asked = readFileSync(join(ads.state, "requests.log"), "utf8").trim().split("\n").map((l) => JSON.parse(l));
+  const origin = (r) => r.headers.some(([k]) => k.toLowerCase() === "origin");
+  for (const [method, prefix] of [["OPTIONS", "/InhouseAdsAPI/getAdWithId"], ["GET", "/InhouseAdsAPI/getAdWithId"], ["GET", "/pictures/"]])
+    if (!asked.some((r) => r.method === method && r.path.startsWith(prefix) && origin(r)))
+      throw new Error(`the ad service was not asked ${method} ${prefix} from the page's origin`);
   figures.playToGameMs = await playIn(page, shotsFolder);
   if (await shown(page, "Canvas/Tutorial")) await tap(page, "Canvas/Tutorial/Start");
   await sleep(1000);
@@ -105,6 +119,7 @@ try {
   writeFileSync(join(shotsFolder, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   if (browser) await browser.close();
   server.kill();
+  ads.service.kill();
   rmSync(profile, { recursive: true, force: true });
 }
 process.exit(status);

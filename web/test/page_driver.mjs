@@ -1,7 +1,8 @@
 // What the browser test and the frame-time measure share: the server, touches on the
 // game's controls found through its own layout, script-runner checks between frames, and
 // a look at screenshots.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { inflateSync } from "node:zlib";
@@ -12,6 +13,27 @@ export const chromiumArgs = ["--no-sandbox", "--use-angle=swiftshader", "--enabl
   "--ignore-gpu-blocklist", ...(process.env.RENOVO_CHROMIUM_ARGS ? process.env.RENOVO_CHROMIUM_ARGS.split(" ") : [])];
 export const chromium = process.env.RENOVO_CHROMIUM || "/usr/bin/chromium";
 
+// The example in-house ad service on a free port with a fresh CA, and a Chromium home
+// whose NSS database trusts that CA (as a player's browser trusts the studio's real one).
+// Resolves to the service, the configuration text for the game and the home folder.
+export function adService(root) {
+  const state = join(root, "ad-service");
+  const home = join(root, "home");
+  const service = spawn("python3", [join(here, "../../tools/inhouse_ad_service/serve.py"), "--state", state,
+    "--base-config", join(here, "../../content/renovo.demo.toml")], { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((resolve, reject) => {
+    service.stdout.on("data", () => {
+      if (!existsSync(join(state, "port"))) return;
+      const nss = join(home, ".pki", "nssdb");
+      mkdirSync(nss, { recursive: true });
+      execFileSync("certutil", ["-N", "-d", "sql:" + nss, "--empty-password"]);
+      execFileSync("certutil", ["-A", "-d", "sql:" + nss, "-n", "Renovo test CA", "-t", "C,,", "-i", join(state, "ca.pem")]);
+      resolve({ service, config: readFileSync(join(state, "renovo.toml"), "utf8"), home, state });
+    });
+    service.on("exit", (code) => reject(new Error("the ad service stopped with " + code)));
+  });
+}
+
 // The ads that may come over the menu or the game: the in-house full-screen one and the
 // simulated network's interstitial, each closed with its button.
 export async function closeAds(page) {
@@ -19,19 +41,27 @@ export async function closeAds(page) {
     if (await shown(page, close)) await tap(page, close);
 }
 
-// A new player's first visit: the name and the picture asked for on the menu.
+// A new player's first visit: the name and the picture asked for on the menu. An ad may
+// come over either panel at any moment; it is closed and the step tried again.
 export async function newProfile(page) {
-  if (await shown(page, "Canvas/Name Panel")) {
-    await tap(page, "Canvas/Name Panel/Card/Field");
-    await page.keyboard.type("Ada");
-    await tap(page, "Canvas/Name Panel/Card/Confirm");
-    await until(page, 'expect "Canvas/Name Panel" active false', 5, "the name panel closing");
-  }
-  await sleep(500);
-  if (await shown(page, "Canvas/Picture Panel")) {
-    await tap(page, "Canvas/Picture Panel/Card/Pictures/Picture 2");
-    await tap(page, "Canvas/Picture Panel/Card/Confirm");
-    await until(page, 'expect "Canvas/Picture Panel" active false', 5, "the picture panel closing");
+  const steps = [
+    ["Canvas/Name Panel", async () => {
+      await tap(page, "Canvas/Name Panel/Card/Field");
+      await page.keyboard.type("Ada");
+      await tap(page, "Canvas/Name Panel/Card/Confirm");
+    }],
+    ["Canvas/Picture Panel", async () => {
+      await tap(page, "Canvas/Picture Panel/Card/Pictures/Picture 2");
+      await tap(page, "Canvas/Picture Panel/Card/Confirm");
+    }],
+  ];
+  for (const [panel, answer] of steps) {
+    for (let i = 0; i < 5 && (await shown(page, panel)); ++i) {
+      await closeAds(page);
+      await answer();
+      await sleep(800);
+    }
+    if (await shown(page, panel)) throw new Error(panel + " stays open");
   }
 }
 
@@ -169,10 +199,14 @@ export async function start(page, address, folder) {
 }
 
 export async function playIn(page, folder) {
-  await closeAds(page);
   const before = Date.now();
-  await tap(page, "Canvas/Buttons/Play");
-  // The simulated network's interstitial comes first; its close button is tapped.
+  // An ad coming over the menu takes the tap; then it is closed and Play tapped again.
+  for (let i = 0; i < 5; ++i) {
+    await closeAds(page);
+    await tap(page, "Canvas/Buttons/Play");
+    await sleep(1000);
+    if ((await shown(page, "Ad Overlay/Close")) || (await run(page, "expect-scene MainMenu"))) break;
+  }
   for (let i = 0; i < 20 && !(await shown(page, "Ad Overlay/Close")); ++i) await sleep(200);
   if (await shown(page, "Ad Overlay/Close")) await tap(page, "Ad Overlay/Close");
   await until(page, 'expect-hint "LoadingCanvas(Clone)/Hint"', 30, "the loading screen");
