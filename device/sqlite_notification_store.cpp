@@ -163,6 +163,7 @@ void SqliteNotificationStore::takeMadeFile(bool wait) {
   sqlite3_close(db_);
   db_ = madeDb_;
   madeDb_ = nullptr;
+  noteDataWritten();
 }
 
 bool SqliteNotificationStore::hasUncommittedWrites() const { return db_ && !sqlite3_get_autocommit(db_); }
