@@ -20,7 +20,7 @@ void runOne(void* arg) {
   // For the page's figures: when the first frame was drawn, and how many since.
   EM_ASM({
     const timing = window.renovoTiming || (window.renovoTiming = {});
-    if (timing.firstFrame == = undefined) timing.firstFrame = performance.now();
+    if (!("firstFrame" in timing)) timing.firstFrame = performance.now();
     timing.frames = (timing.frames || 0) + 1;
   });
   // The data folder lives in memory; what a frame wrote (a save, a setting) is copied to

@@ -8,7 +8,7 @@ void BrowserNotificationSink::show(const ScheduledNotification& n, const Notific
   inGame_->show(n, channel);
   EM_ASM(
       {
-        if (typeof Notification == = "undefined" || Notification.permission != = "granted") return;
+        if (!("Notification" in window) || Notification.permission != "granted") return;
         const shown = new Notification(UTF8ToString($0), {body : UTF8ToString($1), tag : "renovo-" + $2});
         (window.renovoNotifications = window.renovoNotifications || []).push(shown);
       },
