@@ -63,6 +63,19 @@ try {
   await shot(page, "game", true);
   await must(page, "expect Canvas/Coins Text.text $100");
 
+  // The phone turned upright and back: the canvas follows at the screen's pixel ratio.
+  for (const turned of [{ ...viewport, width: viewport.height, height: viewport.width, isLandscape: false }, viewport]) {
+    await page.setViewport(turned);
+    const want = [turned.width * turned.deviceScaleFactor, turned.height * turned.deviceScaleFactor];
+    await page.waitForFunction((w, h) => canvas.width === w && canvas.height === h, { timeout: 5000 }, ...want)
+      .catch(async () => {
+        const got = await page.evaluate(() => [canvas.width, canvas.height]);
+        throw new Error(`the canvas is ${got.join("x")} on a ${want.join("x")} screen`);
+      });
+    await sleep(500);
+    await shot(page, turned.isLandscape ? "game-turned-back" : "game-upright", true);
+  }
+
   // The old armchair sold: the player is put in the lounge facing it, the rest is touch.
   await tap(page, "Canvas/Tools");
   // The tool bar slides in, and the character settles over a few frames after being put
