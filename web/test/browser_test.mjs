@@ -122,6 +122,19 @@ try {
   await sleep(5000);
   const f1 = await page.evaluate(() => [performance.now(), window.renovoTiming.frames]);
   figures.houseFrameMs = +((f1[0] - f0[0]) / Math.max(1, f1[1] - f0[1])).toFixed(1);
+
+  // Last, on a page of its own, since the store's address may bring up the browser's own
+  // question about what opens it: More games opens the studio's store page (window.open).
+  await page.close();
+  const menu = await browser.newPage();
+  await menu.evaluateOnNewDocument((text) => { window.renovoConfig = text; }, ads.config);
+  await menu.setViewport(viewport);
+  await start(menu, address, shotsFolder);
+  const developerPage = /developer_page\s*=\s*"([^"]+)"/.exec(ads.config)[1];
+  await closeAds(menu);
+  await tap(menu, "Canvas/Buttons/More Games");
+  await menu.waitForFunction((a) => (window.renovoOpenedLinks || []).includes(a), { timeout: 5000 }, developerPage)
+    .catch(() => { throw new Error("More games did not open " + developerPage); });
   console.log("browser test passed: " + JSON.stringify(figures));
 } catch (e) {
   console.error("browser test failed: " + e.message);
