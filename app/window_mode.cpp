@@ -17,6 +17,7 @@
 #include "app/render_scale_choice.hpp"
 #include "app/session.hpp"
 #include "app/stop_signals.hpp"
+#include "app/web/browser_frames.hpp"
 #include "device/default_services.hpp"
 #include "device/file_log_sink.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -38,7 +39,7 @@ namespace {
 class WindowLog {
  public:
   explicit WindowLog(const AppOptions& options) {
-    if (!options.logPath.empty()) return;
+    if (kBrowser || !options.logPath.empty()) return;  // a browser's log is its console
     const std::string folder = (std::filesystem::path(options.dataDir) / "logs").string();
     std::string error;
     sink_ = device::RotatingLogSink::open(folder, error);
@@ -98,20 +99,33 @@ class FramePace {
   engine::FrameTimeStats all_, atScale_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
+
+// What the frames use, let go last member first; on the heap, since a browser runs the
+// frames after runWindowMode has returned.
+struct WindowPlay {
+  // The window outlives the session: the renderer's GL objects go with the world, first.
+  std::unique_ptr<engine::Window> window;
+  // Before the session, so it is let go after the session's last line.
+  std::optional<WindowLog> windowLog;
+  std::unique_ptr<AppSession> session;
+  std::optional<AdViews> adViews;
+  std::optional<FramePace> pace;
+};
 }  // namespace
 
 int runWindowMode(const AppOptions& options) {
   std::string error;
   tuneHeapForFrames();
-  // The window outlives the session: the renderer's GL objects go with the world, first.
-  auto window = engine::Window::open({options.windowWidth, options.windowHeight, options.fullscreen, "Renovo"}, error);
+  auto play = std::make_shared<WindowPlay>();
+  auto& window = play->window;
+  window = engine::Window::open({options.windowWidth, options.windowHeight, options.fullscreen, "Renovo"}, error);
   if (!window) {
     std::cerr << "renovo: " << error << "; run with --headless to play without a window\n";
     return 2;
   }
-  // Declared before the session, so it is let go after the session's last line.
-  WindowLog windowLog(options);
-  auto session = AppSession::open(options, /*simulatedClock=*/false, std::cerr);
+  play->windowLog.emplace(options);
+  auto& session = play->session;
+  session = AppSession::open(options, /*simulatedClock=*/false, std::cerr);
   if (!session) return 1;
   engine::World& world = session->world();
   // The UI hands touches to the on-screen controls before the input system reads them.
@@ -127,19 +141,18 @@ int runWindowMode(const AppOptions& options) {
     return 1;
   }
   render->setViewport(window->drawableWidth(), window->drawableHeight());
-  FramePace pace(*render, chooseRenderScale(options, Services::current().settings));
+  auto& pace = play->pace.emplace(*render, chooseRenderScale(options, Services::current().settings));
   render->attach();
   if (!session->storageNotice().empty()) showUnsavedNotice(world, session->storageNotice());
   // A player sees the ads and the rating dialog, and closes them.
   device::DeviceServices& device = session->services();
   device.review.setDialogsStayOpen(true);
-  AdViews adViews(device.adNetwork, device.review);
-  adViews.attach(world);
+  play->adViews.emplace(device.adNetwork, device.review).attach(world);
   clearStopRequest();
   installStopSignals();
 
   // After each frame: show it, then take the events that came meanwhile.
-  auto afterFrame = [&] {
+  auto afterFrame = [&, render] {
     window->present();
     const bool open = window->pumpEvents(world);
     render->setViewport(window->drawableWidth(), window->drawableHeight());
@@ -165,6 +178,15 @@ int runWindowMode(const AppOptions& options) {
     return 1;
   }
   window->pumpEvents(world);
+  if constexpr (kBrowser) {
+    // The page runs the frames, one an animation frame, and keeps what they use.
+    runBrowserFrames(world, [play, &world, &pace, afterFrame] {
+      pace.start();
+      world.frame();
+      return afterFrame();
+    });
+    return 0;
+  }
   const bool counted = options.frames >= 0;
   const auto step =
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60));

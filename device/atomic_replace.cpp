@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "device/data_file.hpp"
+#include "device/data_writes.hpp"
 
 namespace renovo::device {
 namespace {
@@ -132,6 +133,7 @@ std::string replaceDataFile(const std::string& dataFolder, std::string_view rela
   if (closed != 0) return abandon("closing");
   if (::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) return abandon("renaming");
   if (!syncFolder(dir)) return fail("syncing its folder", errno);
+  noteDataWritten();
   return {};
 }
 

@@ -9,11 +9,13 @@
 namespace renovo::device {
 
 DeviceServices::DeviceServices(const std::string& dataDirectory, DeploymentConfig deployment,
-                               std::string linkProgram)
+                               [[maybe_unused]] std::string linkProgram)
     : files(dataDirectory),
       settings(files.dataPath() + "/settings.sqlite"),
       notifications(files.dataPath() + "/notifications.sqlite", clock),
+#ifndef __EMSCRIPTEN__
       links(std::move(linkProgram)),
+#endif
       config(std::move(deployment)),
       adNetwork(config),
       review(config.review, files.dataPath() + "/store-review-quota.txt",

@@ -5,7 +5,12 @@
 
 #include "device/desktop_notifications.hpp"
 #include "device/cached_image_downloader.hpp"
+#ifdef __EMSCRIPTEN__
+#include "device/web/fetch_http_client.hpp"
+#include "device/web/window_link_opener.hpp"
+#else
 #include "device/curl_http_client.hpp"
+#endif
 #include "device/iconv_text_converter.hpp"
 #include "device/local_files.hpp"
 #include "device/recording_link_opener.hpp"
@@ -19,6 +24,15 @@
 #include "platform/services.hpp"
 
 namespace renovo::device {
+
+// What the desktop gets from Linux, a browser gets from the page.
+#ifdef __EMSCRIPTEN__
+using HostLinkOpener = web::WindowLinkOpener;
+using HostHttpClient = web::FetchHttpClient;
+#else
+using HostLinkOpener = XdgLinkOpener;
+using HostHttpClient = CurlHttpClient;
+#endif
 
 // The desktop's device services for one data directory: settings in
 // DIR/settings.sqlite, files rooted at DIR.
@@ -41,7 +55,7 @@ struct DeviceServices {
   // The phone's local notifications, in DIR/notifications.sqlite; due ones reach its sink
   // in advance().
   DesktopNotifications notifications;
-  XdgLinkOpener links;
+  HostLinkOpener links;
   // Without a display nothing is opened: addresses are recorded instead (set before install).
   RecordingLinkOpener recordedLinks;
   bool recordLinks = false;
@@ -51,7 +65,7 @@ struct DeviceServices {
   SimulatedAdNetwork adNetwork;
   SimulatedInAppReview review;
   // HTTPS for the in-house ads, and their pictures (kept in DIR/pictures).
-  CurlHttpClient http;
+  HostHttpClient http;
   CachedImageDownloader images;
   IconvTextConverter text;
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "device/data_writes.hpp"
 #include "device/sqlite_helpers.hpp"
 #include "platform/log.hpp"
 
@@ -162,6 +163,7 @@ void SqliteNotificationStore::takeMadeFile(bool wait) {
   sqlite3_close(db_);
   db_ = madeDb_;
   madeDb_ = nullptr;
+  noteDataWritten();
 }
 
 bool SqliteNotificationStore::hasUncommittedWrites() const { return db_ && !sqlite3_get_autocommit(db_); }
@@ -173,6 +175,7 @@ void SqliteNotificationStore::commit(bool waitForFile) {
   const std::string error = execute(db_, "COMMIT");
   if (error.empty()) {
     commitFailing_ = false;
+    noteDataWritten();
     return;
   }
   if (!commitFailing_) log("Notification store " + path_ + ": " + error + "; the commit is tried again");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "device/data_writes.hpp"
 #include "device/sqlite_helpers.hpp"
 #include "platform/log.hpp"
 
@@ -335,6 +336,7 @@ std::string SqliteSettingsStore::saveUnsaved() {
     return problem;
   }
   unsaved_.clear();
+  noteDataWritten();
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Window mode's way of showing a due notification: the desktop's notification service
-// when one answers on the session bus, else a short notice in the game itself.
+// when one answers on the session bus, else a short notice in the game itself. In a
+// browser, the notice and the page's Notification API when the player allowed it.
 #include <memory>
 
 #include "device/notification_sink.hpp"

@@ -8,6 +8,10 @@ FOLDER/pictures/NAME or with a picture drawn from FOLDER/pictures.json. In a rec
 "application/json; charset=utf-8" unless FOLDER/ads/ID.type holds another content type.
 An id whose FOLDER/ads/ID.stall exists is never answered.
 
+Every answer allows any origin to read it (CORS), pictures included, so that the game's
+browser build, on a cross-origin isolated page, can use it; the browser's preflight
+OPTIONS for the "id" header is answered too.
+
 At start it makes a fresh test CA and a server certificate with openssl in the state
 folder (keys readable only by this account), listens on loopback, and writes there:
   port          the port it listens on, once it accepts connections
@@ -89,12 +93,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with self.server.log_lock, open(self.server.state / "requests.log", "a") as log:
             log.write(json.dumps(entry) + "\n")
 
+    def cross_origin(self):
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Cross-Origin-Resource-Policy", "cross-origin")
+
     def send(self, status, body, content_type):
         self.send_response(status)
+        self.cross_origin()
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def do_OPTIONS(self):
+        self.record(0)
+        self.send_response(204)
+        self.cross_origin()
+        self.send_header("Access-Control-Allow-Methods", "GET")
+        self.send_header("Access-Control-Allow-Headers", self.headers.get("Access-Control-Request-Headers", "id"))
+        self.send_header("Access-Control-Max-Age", "600")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def do_GET(self):
         length = int(self.headers.get("Content-Length") or 0)
