@@ -56,6 +56,10 @@ void Program::build(const char* vs, const char* fs, const std::string& label) {
 // in what the corners pass on.
 const char* const kSurfaceVertex = R"(
 invariant gl_Position;
+#if !defined(TEXTURED) && (defined(VERTEX_LIGHT) || !defined(LIT))
+// Nothing left to multiply at a pixel: the colour is mul + add, one value to pass on.
+#define ONE_COLOR
+#endif
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -73,14 +77,19 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vMul;
+#ifndef ONE_COLOR
 out vec3 vAdd;
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 #if defined(LIT) && !defined(VERTEX_LIGHT)
 out vec2 vLight;
 #endif
-#if defined(SPECULAR) || (defined(LIT) && !defined(VERTEX_LIGHT))
+#if defined(SPECULAR) && defined(VERTEX_LIGHT)
+// The same at a triangle's three corners: flat spares the rasterizer its interpolation.
+flat out vec3 vNormal;
+#elif defined(SPECULAR) || (defined(LIT) && !defined(VERTEX_LIGHT))
 out vec3 vNormal;
 #endif
 #ifdef SPECULAR
@@ -100,8 +109,13 @@ void main() {
   float facing = dot(n, -uLightDir);
   mul *= uAmbient * aLight.x + uLightColor * (max(facing, 0.0) * aLight.y);
 #endif
+  vec3 add = uEmission * keep + uHighlight.rgb * uHighlight.a;
+#ifdef ONE_COLOR
+  vMul = mul + add;
+#else
   vMul = mul;
-  vAdd = uEmission * keep + uHighlight.rgb * uHighlight.a;
+  vAdd = add;
+#endif
 #ifdef TEXTURED
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uTile;
 #endif
@@ -123,8 +137,14 @@ void main() {
 
 const char* const kSurfaceFragment = R"(
 precision mediump float;
+#if !defined(TEXTURED) && (defined(VERTEX_LIGHT) || !defined(LIT))
+// Nothing left to multiply at a pixel: the colour is mul + add, one value to pass on.
+#define ONE_COLOR
+#endif
 in vec3 vMul;
+#ifndef ONE_COLOR
 in vec3 vAdd;
+#endif
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -133,7 +153,9 @@ uniform sampler2D uTex;
 in vec2 vLight;
 uniform highp vec3 uAmbient;
 #endif
-#if defined(SPECULAR) || (defined(LIT) && !defined(VERTEX_LIGHT))
+#if defined(SPECULAR) && defined(VERTEX_LIGHT)
+flat in vec3 vNormal;
+#elif defined(SPECULAR) || (defined(LIT) && !defined(VERTEX_LIGHT))
 in vec3 vNormal;
 #endif
 #ifdef SPECULAR
@@ -169,7 +191,11 @@ void main() {
   float d = max(dot(n, -uLightDir), 0.0) * vLight.y;
   mul *= uAmbient * vLight.x + uLightColor * d;
 #endif
+#ifdef ONE_COLOR
+  vec3 rgb = mul;
+#else
   vec3 rgb = base.rgb * mul + vAdd;
+#endif
 #ifdef SPECULAR
 #ifdef VERTEX_LIGHT
   float reach = vShine;
